@@ -82,7 +82,15 @@ float angle(Vec3 a, Vec3 b) {
 Quat fromToRotation(Vec3 from, Vec3 to) {
     Vec3 a = normalized(from), b = normalized(to);
     if (a == Vec3(0) || b == Vec3(0)) return identity();
-    return glm::rotation(a, b);
+    float d = glm::dot(a, b);
+    if (d > 0.999999f) return identity();
+    if (d < -0.999999f) {
+        Vec3 axis = glm::cross(Vec3(1, 0, 0), a);
+        if (glm::length(axis) < 1e-6f) axis = glm::cross(Vec3(0, 1, 0), a);
+        return glm::angleAxis(kPi, glm::normalize(axis));
+    }
+    Vec3 c = glm::cross(a, b);
+    return glm::normalize(Quat(1.0f + d, c.x, c.y, c.z));
 }
 
 Quat inverse(Quat q) { return glm::inverse(q); }

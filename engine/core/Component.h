@@ -1,0 +1,130 @@
+#pragma once
+// The base of every behaviour and engine component. The engine calls the entries that a class
+// overrides; a class that overrides none costs nothing per frame.
+#include "engine/core/ClassInfo.h"
+#include "engine/core/Handle.h"
+#include "engine/routines/Routine.h"
+
+#include <string>
+#include <string_view>
+
+namespace rm {
+
+class SceneObject;
+class World;
+class Random;
+class Input;
+struct Time;
+class Collider;
+struct Collision;
+struct ControllerColliderHit;
+
+class Component {
+public:
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    SceneObject& object() const { return *object_; }
+    World& world() const;
+    const ClassInfo& classInfo() const { return *info_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool destroyed() const { return destroyed_; }
+
+    // Entries the engine calls (override what the class needs; keep them public).
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onGUI() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    // Physics callbacks, after each physics step.
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionStay(const Collision&) {}
+    virtual void onCollisionExit(const Collision&) {}
+    // The character capsule reports every collider it touched during a move.
+    virtual void onControllerColliderHit(const ControllerColliderHit&) {}
+
+    // Timed routines owned by this component's object.
+    RoutineRef startRoutine(Routine routine);
+    // Start one of this class's routines by name, with or without an argument. An unknown name, or
+    // a method that is not a routine, writes one log line and starts nothing.
+    RoutineRef startRoutine(std::string_view name, MessageArg arg = {});
+    void stopRoutine(RoutineRef ref);
+
+    // Deferred calls of an own method by name.
+    void invoke(std::string_view method, float delaySeconds);
+    void cancelInvoke(std::string_view method);
+    void cancelInvoke();  // all of this component's
+    bool isInvoking(std::string_view method) const;
+
+    // Shorthands.
+    const Time& time() const;
+    Random& random() const;
+    Input& input() const;
+    template <class T>
+    T* getComponent() const;
+
+protected:
+    Component() = default;
+
+private:
+    friend class SceneObject;
+    friend class World;
+    SceneObject* object_ = nullptr;
+    const ClassInfo* info_ = nullptr;
+    ComponentTable::Key key_;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+    bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
+    RoutineRef lastStarted_{};
+    friend class ComponentRefBase;
+};
+
+namespace detail {
+template <class R>
+CallResult finish(Component& c, R&& r) {
+    c.startRoutine(std::forward<R>(r));
+    return CallResult::StartedRoutine;
+}
+}  // namespace detail
+
+template <class T>
+EntryFlags ClassBuilder<T>::entryFlags() {
+    EntryFlags f;
+    f.awake = !std::is_same_v<decltype(&T::awake), void (Component::*)()>;
+    f.start = !std::is_same_v<decltype(&T::start), void (Component::*)()>;
+    f.fixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
+    f.update = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    f.lateUpdate = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
+    f.onGUI = !std::is_same_v<decltype(&T::onGUI), void (Component::*)()>;
+    return f;
+}
+
+// A field of type Ref<T>: the scene names an object; the field takes that object's first T.
+template <class T>
+struct ComponentRefTraits {
+    static FieldType type() {
+        FieldType t{FieldKind::Component};
+        t.componentClass = [] { return &T::staticClass(); };
+        return t;
+    }
+    static Value get(const Ref<T>& m);
+    static bool set(Ref<T>& m, const Value& v);
+};
+
+}  // namespace rm
+
+// Everything that needs both classes complete lives at the end of SceneObject.h.
+#include "engine/core/SceneObject.h"

@@ -1,0 +1,620 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace rm {
+
+std::string jsonString(std::string_view s) {
+    std::string out = "\"";
+    for (unsigned char ch : s) {
+        switch (ch) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (ch < 0x20) {
+                    char b[8];
+                    std::snprintf(b, sizeof b, "\\u%04x", ch);
+                    out += b;
+                } else {
+                    out += static_cast<char>(ch);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string jsonNumber(double v) {
+    if (!std::isfinite(v)) return "null";
+    char b[40];
+    std::snprintf(b, sizeof b, "%.9g", v);
+    return b;
+}
+
+World::World(WorldOptions options) : options_(options), random_(options.seed) {
+    time_.frameTime = options.frameTime;
+    time_.fixedDeltaTime = options.fixedDeltaTime;
+    routines_ = std::make_unique<RoutineScheduler>();
+    routines_->onError = [](const std::string& text) { log().error(text); };
+}
+
+World::~World() {
+    // End every routine first: their locals may refer to components.
+    for (auto& o : owned_) routines_->killAll(o->routines_);
+    systems_.clear();
+    systemByType_.clear();
+    // Components are destroyed with their objects; no entries run now.
+    owned_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// objects
+
+SceneObject& World::newObject(std::string name, SceneObject* parent, bool isTemplate) {
+    auto up = std::unique_ptr<SceneObject>(new SceneObject(*this));
+    SceneObject& o = *up;
+    o.id_ = nextId_++;
+    o.name_ = std::move(name);
+    o.template_ = isTemplate;
+    o.key_ = objects_.add(&o);
+    o.parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(&o);
+        o.activeInHierarchy_ = parent->activeInHierarchy_;
+    } else if (!isTemplate) {
+        roots_.push_back(&o);
+    }
+    owned_.push_back(std::move(up));
+    return o;
+}
+
+SceneObject& World::createObject(std::string name, SceneObject* parent) {
+    if (parent && parent->destroyed()) parent = nullptr;
+    return newObject(std::move(name), parent, parent ? parent->template_ : false);
+}
+
+SceneObject& World::createTemplateObject(std::string name, SceneObject* parent) {
+    return newObject(std::move(name), parent, true);
+}
+
+void World::registerTemplate(const std::string& name, SceneObject& root) { templates_[name] = ObjectRef(root); }
+
+SceneObject* World::findTemplate(std::string_view name) const {
+    auto it = templates_.find(name);
+    return it == templates_.end() ? nullptr : it->second.get();
+}
+
+void World::attachComponent(SceneObject& obj, std::unique_ptr<Component> c, const ClassInfo& info) {
+    Component* raw = c.get();
+    raw->object_ = &obj;
+    raw->info_ = &info;
+    raw->key_ = componentTable_.add(raw);
+    obj.components_.push_back(std::move(c));
+    if (obj.template_) return;
+    if (awakeBatch_ > 0) {
+        awakeQueue_.push_back(raw);
+        return;
+    }
+    if (obj.activeInHierarchy_) awakeComponent(*raw);
+}
+
+void World::endAwakeBatch() {
+    if (awakeBatch_ == 0 || --awakeBatch_ > 0) return;
+    auto queue = std::move(awakeQueue_);
+    awakeQueue_.clear();
+    for (Component* c : queue)
+        if (!c->destroyed_ && c->object_->activeInHierarchy_) awakeComponent(*c);
+}
+
+void World::awakeComponent(Component& c) {
+    if (c.awoken_ || c.destroyed_) return;
+    c.awoken_ = true;
+    c.awake();
+    if (c.enabled_ && !c.destroyed_ && c.object_->activeInHierarchy_) enableComponent(c);
+}
+
+void World::enableComponent(Component& c) {
+    if (c.object_->template_ || !c.object_->activeInHierarchy_ || c.destroyed_) return;
+    if (!c.awoken_) {
+        if (awakeBatch_ == 0) awakeComponent(c);
+        return;
+    }
+    if (c.enabledCalled_) return;
+    c.enabledCalled_ = true;
+    c.onEnable();
+    if (!c.started_ && std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end())
+        pendingStart_.push_back(&c);
+}
+
+void World::disableComponent(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    c.onDisable();
+}
+
+void World::activationChanged(SceneObject& obj, bool nowActive) {
+    if (nowActive) {
+        if (awakeBatch_ == 0) {
+            std::size_t n = obj.components_.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                Component& c = *obj.components_[i];
+                if (c.destroyed_) continue;
+                if (!c.awoken_) awakeComponent(c);
+                else if (c.enabled_) enableComponent(c);
+            }
+        }
+    } else {
+        // Deactivation ends the object's routines; disabling a component would not.
+        routines_->killAll(obj.routines_);
+        std::size_t n = obj.components_.size();
+        for (std::size_t i = 0; i < n; ++i) disableComponent(*obj.components_[i]);
+    }
+    for (auto& s : systems_) s->objectActivationChanged(obj);
+}
+
+SceneObject* World::cloneTree(const SceneObject& src, SceneObject* parent,
+                              std::unordered_map<const SceneObject*, SceneObject*>& map,
+                              std::vector<std::pair<Component*, const Component*>>& comps) {
+    SceneObject& o = newObject(src.name_, parent, false);
+    o.tag_ = src.tag_;
+    o.layer_ = src.layer_;
+    o.activeSelf_ = src.activeSelf_;
+    o.activeInHierarchy_ = src.activeSelf_ && (parent ? parent->activeInHierarchy_ : true);
+    o.localPosition_ = src.localPosition_;
+    o.localRotation_ = src.localRotation_;
+    o.localScale_ = src.localScale_;
+    map[&src] = &o;
+    for (auto& sc : src.components_) {
+        if (sc->destroyed_ || !sc->info_->create) continue;
+        auto nc = sc->info_->create();
+        Component* raw = nc.get();
+        raw->enabled_ = sc->enabled_;
+        attachComponent(o, std::move(nc), *sc->info_);
+        comps.emplace_back(raw, sc.get());
+    }
+    for (auto* ch : src.children_)
+        if (!ch->destroyed_) cloneTree(*ch, &o, map, comps);
+    return &o;
+}
+
+static void remapValue(Value& v, const std::unordered_map<const SceneObject*, SceneObject*>& map) {
+    if (auto r = std::get_if<ObjectRef>(&v.v)) {
+        auto it = map.find(r->get());
+        if (it != map.end()) *r = ObjectRef(it->second);
+    } else if (auto l = std::get_if<ValueList>(&v.v)) {
+        for (auto& e : *l) remapValue(e, map);
+    }
+}
+
+SceneObject* World::spawn(const SceneObject* original, Vec3 position, Quat rotation, SceneObject* parent) {
+    return spawn(original, position, rotation, parent, original != nullptr);
+}
+
+SceneObject* World::spawn(const SceneObject* original, Vec3 position, Quat rotation, SceneObject* parent, bool wasSet) {
+    if (!original || original->destroyed()) {
+        log().error(wasSet ? "Cannot spawn a copy: the template object no longer exists"
+                           : "Cannot spawn a copy: no template object is set");
+        return nullptr;
+    }
+    std::unordered_map<const SceneObject*, SceneObject*> map;
+    std::vector<std::pair<Component*, const Component*>> comps;
+    beginAwakeBatch();
+    SceneObject* root = cloneTree(*original, nullptr, map, comps);
+    for (auto& [dst, src] : comps) {
+        for (auto& f : src->info_->fields) {
+            Value v = f.get(*src);
+            remapValue(v, map);
+            f.set(*dst, v);
+        }
+    }
+    if (parent && !parent->destroyed()) root->setParent(parent, false);
+    root->setPosition(position);
+    root->setRotation(rotation);
+    if (tracing()) {
+        Vec3 e = math::eulerAngles(rotation);
+        trace("spawn", {{"template", jsonString(original->name())},
+                        {"object", jsonString(root->path())},
+                        {"id", std::to_string(root->id())},
+                        {"position", "[" + jsonNumber(position.x) + "," + jsonNumber(position.y) + "," + jsonNumber(position.z) + "]"},
+                        {"rotation", "[" + jsonNumber(e.x) + "," + jsonNumber(e.y) + "," + jsonNumber(e.z) + "]"}});
+    }
+    endAwakeBatch();
+    return root;
+}
+
+SceneObject* World::spawnTemplate(std::string_view name, Vec3 position, Quat rotation) {
+    SceneObject* t = findTemplate(name);
+    if (!t) {
+        log().error("Cannot spawn template '" + std::string(name) + "': no such template");
+        return nullptr;
+    }
+    return spawn(t, position, rotation);
+}
+
+void World::destroy(SceneObject& obj, float delay) {
+    if (obj.destroyed_) return;
+    if (delay > 0.0f) {
+        delayedDestroys_.push_back({time_.time + delay, seq_++, ObjectRef(obj)});
+        return;
+    }
+    if (obj.pendingDestroy_) return;
+    obj.pendingDestroy_ = true;
+    toDestroy_.push_back(&obj);
+}
+
+void World::destroyNow(SceneObject& obj) { markDestroyed(obj); }
+
+void World::destroy(Component& c) {
+    if (c.destroyed_) return;
+    componentsToDestroy_.push_back(&c);
+}
+
+void World::markDestroyed(SceneObject& obj) {
+    if (obj.destroyed_) return;
+    obj.pendingDestroy_ = true;
+    for (auto* ch : std::vector<SceneObject*>(obj.children_)) markDestroyed(*ch);
+    routines_->killAll(obj.routines_);
+    if (!obj.template_) {
+        for (auto& c : obj.components_) disableComponent(*c);
+        for (auto& c : obj.components_)
+            if (c->awoken_ && !c->destroyed_) c->onDestroy();
+        for (auto& s : systems_) s->objectDestroyed(obj);
+    }
+    // onDestroy may have started routines on this object; end those too.
+    routines_->killAll(obj.routines_);
+    for (auto& c : obj.components_) {
+        c->destroyed_ = true;
+        componentTable_.remove(c->key_);
+    }
+    if (tracing() && !obj.template_) trace("destroy", {{"object", jsonString(obj.path())}, {"id", std::to_string(obj.id())}});
+    obj.destroyed_ = true;
+    objects_.remove(obj.key_);
+    if (obj.parent_) {
+        auto& v = obj.parent_->children_;
+        v.erase(std::remove(v.begin(), v.end(), &obj), v.end());
+        obj.parent_ = nullptr;
+    } else {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
+    }
+    for (auto it = templates_.begin(); it != templates_.end();) {
+        if (!it->second) it = templates_.erase(it);
+        else ++it;
+    }
+    graveyard_.push_back(&obj);
+    listsDirty_ = true;
+}
+
+void World::processDestroys() {
+    // Delayed destroys that are due join the end-of-frame list.
+    if (!delayedDestroys_.empty()) {
+        std::vector<DelayedDestroy> keep;
+        std::vector<DelayedDestroy> due;
+        for (auto& d : delayedDestroys_) {
+            if (!d.obj) continue;
+            if (d.time <= time_.time + 1e-9) due.push_back(d);
+            else keep.push_back(d);
+        }
+        std::sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.time != b.time ? a.time < b.time : a.seq < b.seq; });
+        delayedDestroys_ = std::move(keep);
+        for (auto& d : due)
+            if (auto* o = d.obj.get()) destroy(*o);
+    }
+    // onDestroy entries may destroy more: repeat until nothing is left.
+    while (!toDestroy_.empty() || !componentsToDestroy_.empty()) {
+        auto objs = std::move(toDestroy_);
+        toDestroy_.clear();
+        for (auto* o : objs) markDestroyed(*o);
+        auto comps = std::move(componentsToDestroy_);
+        componentsToDestroy_.clear();
+        for (auto* c : comps) {
+            if (c->destroyed_) continue;
+            disableComponent(*c);
+            if (c->awoken_) c->onDestroy();
+            c->destroyed_ = true;
+            componentTable_.remove(c->key_);
+            listsDirty_ = true;
+        }
+    }
+    if (listsDirty_) {
+        auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };
+        for (auto* l : {&fixedList_, &updateList_, &lateList_, &guiList_, &pendingStart_})
+            l->erase(std::remove_if(l->begin(), l->end(), gone), l->end());
+        awakeQueue_.erase(std::remove_if(awakeQueue_.begin(), awakeQueue_.end(), gone), awakeQueue_.end());
+        listsDirty_ = false;
+    }
+    // Free what was destroyed during this frame.
+    for (auto* o : graveyard_) {
+        auto it = std::find_if(owned_.begin(), owned_.end(), [o](auto& p) { return p.get() == o; });
+        if (it != owned_.end()) {
+            std::swap(*it, owned_.back());
+            owned_.pop_back();
+        }
+    }
+    graveyard_.clear();
+    // Components destroyed alone leave their object's list.
+    for (auto& o : owned_) {
+        auto& v = o->components_;
+        if (std::any_of(v.begin(), v.end(), [](auto& c) { return c->destroyed_; }))
+            v.erase(std::remove_if(v.begin(), v.end(), [](auto& c) { return c->destroyed_; }), v.end());
+    }
+}
+
+static void dfs(const std::vector<SceneObject*>& level, std::vector<SceneObject*>& out, bool activeOnly) {
+    for (auto* o : level) {
+        if (o->destroyed() || (activeOnly && !o->activeInHierarchy())) continue;
+        out.push_back(o);
+        dfs(o->children(), out, activeOnly);
+    }
+}
+
+std::vector<SceneObject*> World::allObjects() const {
+    std::vector<SceneObject*> out;
+    dfs(roots_, out, false);
+    return out;
+}
+
+SceneObject* World::find(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    if (name.find('/') != std::string_view::npos) {
+        bool rooted = name.front() == '/';
+        if (rooted) name.remove_prefix(1);
+        auto slash = name.find('/');
+        std::string_view first = name.substr(0, slash);
+        std::string_view rest = name.substr(slash + 1);
+        for (auto* r : roots_) {
+            if (r->destroyed() || r->name() != first) continue;
+            SceneObject* o = r->find(rest);
+            if (o && o->activeInHierarchy()) return o;
+        }
+        return nullptr;
+    }
+    std::vector<SceneObject*> all;
+    dfs(roots_, all, true);
+    for (auto* o : all)
+        if (o->name() == name) return o;
+    return nullptr;
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> all;
+    dfs(roots_, all, true);
+    for (auto* o : all)
+        if (o->tag() == tag) return o;
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> all, out;
+    dfs(roots_, all, true);
+    for (auto* o : all)
+        if (o->tag() == tag) out.push_back(o);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// messages
+
+void World::deliver(SceneObject& obj, MessageName name, const MessageArg& arg, int& reached) {
+    if (obj.destroyed_ || obj.template_ || !obj.activeInHierarchy_) return;
+    // Components added while delivering do not receive this message.
+    std::size_t n = obj.components_.size();
+    for (std::size_t i = 0; i < n && i < obj.components_.size(); ++i) {
+        Component* c = obj.components_[i].get();
+        if (c->destroyed_) continue;
+        const MethodInfo* m = c->info_->method(name.id());
+        if (!m) continue;
+        CallResult r = m->invoke(*c, arg);
+        if (r == CallResult::BadArgument) {
+            log().error("Message '" + name.str() + "' to '" + obj.name() + "': " + c->info_->name + "." + m->name +
+                        " takes " + (m->takesArgument ? m->parameter : "no argument") + ", not " + arg.describe());
+            continue;
+        }
+        ++reached;
+        if (obj.destroyed_ || !obj.activeInHierarchy_) break;
+    }
+}
+
+void World::missingReceiver(SceneObject& target, MessageName name, const char* delivery) {
+    log().error("Message '" + name.str() + "' (" + delivery + ") to '" + target.path() + "' has no receiver");
+}
+
+static std::string traceTarget(const SceneObject& o) { return jsonString(o.path()); }
+
+int World::sendMessage(SceneObject& target, MessageName name, const MessageArg& arg, SendOptions opt) {
+    int reached = 0;
+    if (!name.valid()) {
+        log().error("Message with an empty name sent to '" + target.path() + "'");
+        return 0;
+    }
+    deliver(target, name, arg, reached);
+    if (tracing())
+        trace("message", {{"name", jsonString(name.str())}, {"target", traceTarget(target)}, {"delivery", "\"send\""},
+                          {"receivers", std::to_string(reached)}});
+    if (reached == 0 && opt == SendOptions::RequireReceiver) missingReceiver(target, name, "send");
+    return reached;
+}
+
+int World::sendMessageUpwards(SceneObject& target, MessageName name, const MessageArg& arg, SendOptions opt) {
+    int reached = 0;
+    if (!name.valid()) {
+        log().error("Message with an empty name sent upwards from '" + target.path() + "'");
+        return 0;
+    }
+    std::vector<ObjectRef> chain;
+    for (SceneObject* o = &target; o; o = o->parent_) chain.emplace_back(o);
+    for (auto& r : chain)
+        if (SceneObject* o = r.get()) deliver(*o, name, arg, reached);
+    if (tracing())
+        trace("message", {{"name", jsonString(name.str())}, {"target", traceTarget(target)}, {"delivery", "\"upwards\""},
+                          {"receivers", std::to_string(reached)}});
+    if (reached == 0 && opt == SendOptions::RequireReceiver) missingReceiver(target, name, "upwards");
+    return reached;
+}
+
+int World::broadcastMessage(SceneObject& target, MessageName name, const MessageArg& arg, SendOptions opt) {
+    int reached = 0;
+    if (!name.valid()) {
+        log().error("Message with an empty name broadcast into '" + target.path() + "'");
+        return 0;
+    }
+    std::vector<SceneObject*> subtree;
+    if (target.activeInHierarchy_ && !target.destroyed_) {
+        subtree.push_back(&target);
+        dfs(target.children_, subtree, true);
+    }
+    std::vector<ObjectRef> refs(subtree.begin(), subtree.end());
+    for (auto& r : refs)
+        if (SceneObject* o = r.get()) deliver(*o, name, arg, reached);
+    if (tracing())
+        trace("message", {{"name", jsonString(name.str())}, {"target", traceTarget(target)}, {"delivery", "\"broadcast\""},
+                          {"receivers", std::to_string(reached)}});
+    if (reached == 0 && opt == SendOptions::RequireReceiver) missingReceiver(target, name, "broadcast");
+    return reached;
+}
+
+// ---------------------------------------------------------------------------------------------
+// deferred calls
+
+void World::invoke(Component& c, std::string_view method, float delay) {
+    const MethodInfo* m = c.info_->findMethod(method);
+    if (!m) {
+        log().error("Deferred call of '" + std::string(method) + "': no such method on " + c.info_->name + " of '" +
+                    c.object_->name() + "'");
+        return;
+    }
+    if (m->takesArgument) {
+        log().error("Deferred call of '" + std::string(method) + "' on " + c.info_->name + ": the method takes an argument");
+        return;
+    }
+    deferred_.push_back({time_.time + std::max(0.0f, delay), seq_++, Ref<Component>(&c), std::string(method)});
+    std::push_heap(deferred_.begin(), deferred_.end(), std::greater<>());
+}
+
+void World::cancelInvoke(const Component& c, std::string_view method) {
+    std::erase_if(deferred_, [&](const Deferred& d) {
+        return d.target.get() == &c && (method.empty() || d.method == method);
+    });
+    std::make_heap(deferred_.begin(), deferred_.end(), std::greater<>());
+}
+
+bool World::isInvoking(const Component& c, std::string_view method) const {
+    return std::any_of(deferred_.begin(), deferred_.end(), [&](const Deferred& d) {
+        return d.target.get() == &c && (method.empty() || d.method == method);
+    });
+}
+
+void World::runDeferred() {
+    // Calls scheduled by a deferred call for "now" run next frame, like every other wait.
+    double now = time_.time + 1e-9;
+    std::vector<Deferred> due;
+    while (!deferred_.empty() && deferred_.front().time <= now) {
+        std::pop_heap(deferred_.begin(), deferred_.end(), std::greater<>());
+        due.push_back(std::move(deferred_.back()));
+        deferred_.pop_back();
+    }
+    for (auto& d : due) {
+        Component* c = d.target.get();
+        if (!c || c->destroyed_) continue;
+        if (const MethodInfo* m = c->info_->findMethod(d.method)) m->invoke(*c, {});
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// the frame
+
+void World::runStarts() {
+    if (pendingStart_.empty()) return;
+    auto pending = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        Component* c = pending[i];
+        if (c->destroyed_ || c->started_) continue;
+        if (!c->isActiveAndEnabled()) continue;  // back in the list when it is enabled again
+        c->started_ = true;
+        const EntryFlags& f = c->info_->entries;
+        if (f.fixedUpdate) fixedList_.push_back(c);
+        if (f.update) updateList_.push_back(c);
+        if (f.lateUpdate) lateList_.push_back(c);
+        if (f.onGUI) guiList_.push_back(c);
+        c->start();
+    }
+}
+
+void World::runEntryList(std::vector<Component*>& list, void (Component::*entry)()) {
+    std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c->destroyed_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        (c->*entry)();
+    }
+}
+
+void World::step() {
+    inStep_ = true;
+    float scaled = time_.frameTime * time_.timeScale;
+    time_.unscaledDeltaTime = time_.frameTime;
+    time_.deltaTime = std::min(scaled, time_.maximumDeltaTime);
+
+    // 1. input
+    input_.beginFrame(time_.frameCount, time_.time);
+    for (auto& s : systems_) s->beginFrame();
+    // 2. start entries
+    runStarts();
+    // 3. physics steps
+    accumulator_ += time_.deltaTime;
+    float frameDelta = time_.deltaTime;
+    while (time_.fixedDeltaTime > 0 && accumulator_ + 1e-7 >= time_.fixedDeltaTime) {
+        float stepLen = time_.fixedDeltaTime;
+        time_.inFixedStep = true;
+        time_.deltaTime = stepLen;
+        runEntryList(fixedList_, &Component::fixedUpdate);
+        for (auto& s : systems_) s->physicsStep(stepLen);
+        time_.inFixedStep = false;
+        time_.deltaTime = frameDelta;
+        accumulator_ -= stepLen;
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+    // 4. per-frame entries
+    runEntryList(updateList_, &Component::update);
+    for (auto& s : systems_) s->afterUpdate();
+    // 5. routines, then deferred calls
+    routines_->setTime(time_.time);
+    routines_->resumeFrame();
+    runDeferred();
+    for (auto& s : systems_) s->afterRoutines();
+    // 6. late entries
+    runEntryList(lateList_, &Component::lateUpdate);
+    // 7. the GUI pass
+    for (auto& s : systems_) s->beginGUI();
+    runEntryList(guiList_, &Component::onGUI);
+    for (auto& s : systems_) s->endGUI();
+    // 8. destruction
+    processDestroys();
+    for (auto& s : systems_) s->endFrame();
+
+    time_.time += frameDelta;
+    time_.unscaledTime += time_.frameTime;
+    ++time_.frameCount;
+    inStep_ = false;
+}
+
+void World::runSeconds(double seconds) {
+    auto frames = static_cast<std::uint64_t>(std::llround(seconds / time_.frameTime));
+    for (std::uint64_t i = 0; i < frames && !quit_; ++i) step();
+}
+
+void World::forEachSystem(const std::function<void(System&)>& fn) {
+    for (auto& s : systems_) fn(*s);
+}
+
+void World::trace(const std::string& kind, std::vector<TraceField> fields) {
+    if (!trace_) return;
+    fields.insert(fields.begin(), {{"frame", std::to_string(time_.frameCount)}, {"time", jsonNumber(time_.time)}});
+    trace_(kind, fields);
+}
+
+}  // namespace rm

@@ -1,0 +1,118 @@
+#pragma once
+// Input as the game reads it: named axes and buttons, keys by name or code, mouse buttons, mouse
+// motion and scroll axes, touches with phases, the cursor lock. Everything is fed once per frame
+// from an InputSource (a scripted timeline headless, a window later) before any entry runs.
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rm {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+const char* toString(TouchPhase p);
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position{0.0f};       // pixels, origin bottom left
+    Vec2 deltaPosition{0.0f};  // since the last frame
+    TouchPhase phase = TouchPhase::Began;
+    int tapCount = 1;
+};
+
+// Key codes for the keys the game reads by code; each maps to the same key as its name.
+enum class KeyCode { None, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+                     Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+                     Space, Return, Escape, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl,
+                     LeftAlt, RightAlt, UpArrow, DownArrow, LeftArrow, RightArrow };
+const char* keyName(KeyCode k);              // "a", "space", "left shift", "escape", ...
+KeyCode keyCodeFromName(std::string_view n);  // accepts key names and code names ("LeftShift")
+
+// Events that are not controls but arrive on the same timeline (screen size, orientation,
+// gyroscope, dialog answers, ad-network events); the subsystems that care read them each frame.
+struct ExternalEvent {
+    std::string kind;
+    std::vector<std::string> args;
+};
+
+class Input;
+
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // Apply every event of this frame (by frame number or game time) to `input`.
+    virtual void feed(Input& input, std::uint64_t frame, double time) = 0;
+};
+
+class Input {
+public:
+    // Reads.
+    float getAxis(std::string_view name) const;
+    float getAxisRaw(std::string_view name) const { return getAxis(name); }
+    bool getButton(std::string_view name) const;
+    bool getButtonDown(std::string_view name) const;
+    bool getButtonUp(std::string_view name) const;
+    bool getKey(std::string_view name) const;
+    bool getKeyDown(std::string_view name) const;
+    bool getKeyUp(std::string_view name) const;
+    bool getKey(KeyCode k) const { return getKey(keyName(k)); }
+    bool getKeyDown(KeyCode k) const { return getKeyDown(keyName(k)); }
+    bool getKeyUp(KeyCode k) const { return getKeyUp(keyName(k)); }
+    bool getMouseButton(int b) const;
+    bool getMouseButtonDown(int b) const;
+    bool getMouseButtonUp(int b) const;
+    Vec2 mousePosition() const { return mousePosition_; }  // pixels, origin bottom left
+    bool anyKey() const { return !keysHeld_.empty() || !buttonsHeld_.empty() || mouseHeld_ != 0; }
+
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& getTouch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
+    const std::vector<Touch>& touches() const { return touches_; }
+
+    bool cursorLocked() const { return cursorLocked_; }
+    void setCursorLocked(bool on) { cursorLocked_ = on; }
+    bool cursorVisible() const { return cursorVisible_; }
+    void setCursorVisible(bool on) { cursorVisible_ = on; }
+
+    const std::vector<ExternalEvent>& events() const { return events_; }
+
+    // Writes, by an input source during feed (or by tests).
+    void setAxis(std::string_view name, float value);
+    void buttonDown(std::string_view name);
+    void buttonUp(std::string_view name);
+    void keyDown(std::string_view name);
+    void keyUp(std::string_view name);
+    void mouseButtonDown(int b);
+    void mouseButtonUp(int b);
+    void mouseMove(Vec2 position);            // absolute; the motion axes get the delta
+    void mouseMotion(float dx, float dy);     // "Mouse X", "Mouse Y" for this frame
+    void scroll(float amount);                // "Mouse ScrollWheel" for this frame
+    void touchDown(int fingerId, Vec2 position);
+    void touchMove(int fingerId, Vec2 position);
+    void touchUp(int fingerId, Vec2 position, bool canceled = false);
+    void touchUp(int fingerId);
+    void post(ExternalEvent e) { events_.push_back(std::move(e)); }
+
+    // The frame loop: ages the previous frame's state, then lets the source feed this frame.
+    void beginFrame(std::uint64_t frame, double time);
+    void setSource(std::shared_ptr<InputSource> src) { source_ = std::move(src); }
+    InputSource* source() const { return source_.get(); }
+
+private:
+    std::map<std::string, float, std::less<>> axes_;
+    std::set<std::string, std::less<>> buttonsHeld_, buttonsDown_, buttonsUp_;
+    std::set<std::string, std::less<>> keysHeld_, keysDown_, keysUp_;
+    unsigned mouseHeld_ = 0, mouseDown_ = 0, mouseUp_ = 0;
+    Vec2 mousePosition_{0.0f};
+    float mouseX_ = 0, mouseY_ = 0, scroll_ = 0;
+    std::vector<Touch> touches_;
+    bool cursorLocked_ = false, cursorVisible_ = true;
+    std::vector<ExternalEvent> events_;
+    std::shared_ptr<InputSource> source_;
+};
+
+}  // namespace rm
