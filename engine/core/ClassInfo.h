@@ -335,6 +335,13 @@ struct EntryFlags {
     bool awake = false, start = false, fixedUpdate = false, update = false, lateUpdate = false, onGUI = false;
 };
 
+// A problem a class finds in its own field values after a scene set them (a zero radius, a
+// negative mass): the loader reports it at the field's position and refuses the scene.
+struct FieldProblem {
+    std::string field;
+    std::string message;
+};
+
 class ClassInfo {
 public:
     std::string name;      // the registered name: what scene files and dumps use
@@ -345,6 +352,7 @@ public:
     std::vector<MethodInfo> methods;
     EntryFlags entries;
     std::type_index cppType = typeid(void);
+    std::function<void(const Component&, std::vector<FieldProblem>&)> validate;  // optional
 
     const FieldInfo* field(std::string_view n) const;
     const MethodInfo* method(std::uint32_t messageId) const {
@@ -429,6 +437,16 @@ public:
         info_.methods.push_back(m);
         return *this;
     }
+    // Checks of the values a scene set, run by the loader before anything starts.
+    template <class F>
+    ClassBuilder& validate(F check) {
+        auto prev = info_.validate;
+        info_.validate = [prev, check](const Component& c, std::vector<FieldProblem>& out) {
+            if (prev) prev(c, out);
+            check(static_cast<const T&>(c), out);
+        };
+        return *this;
+    }
     // Inherit the description of a base component class.
     template <class B>
     ClassBuilder& base() {
@@ -439,6 +457,7 @@ public:
         auto ownMethods = std::move(info_.methods);
         info_.fields = b.fields;
         info_.methods = b.methods;
+        if (b.validate && !info_.validate) info_.validate = b.validate;
         for (auto& f : own) replaceOrAdd(std::move(f));
         for (auto& m : ownMethods) info_.methods.push_back(m);
         return *this;
