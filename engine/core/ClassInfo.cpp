@@ -55,8 +55,10 @@ bool ClassInfo::isA(const ClassInfo& other) const {
 void ClassInfo::finish() {
     std::uint32_t maxId = 0;
     for (auto& m : methods) maxId = std::max(maxId, m.message.id());
-    byId_.assign(maxId + 1, nullptr);
-    for (auto& m : methods) byId_[m.message.id()] = &m;
+    byIdStore_.assign(maxId + 1, nullptr);
+    for (auto& m : methods) byIdStore_[m.message.id()] = &m;
+    byId_ = byIdStore_.data();
+    idCount_ = static_cast<std::uint32_t>(byIdStore_.size());
 }
 
 ClassRegistry& ClassRegistry::instance() {

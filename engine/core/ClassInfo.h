@@ -356,7 +356,7 @@ public:
 
     const FieldInfo* field(std::string_view n) const;
     const MethodInfo* method(std::uint32_t messageId) const {
-        return messageId < byId_.size() ? byId_[messageId] : nullptr;
+        return messageId < idCount_ ? byId_[messageId] : nullptr;
     }
     const MethodInfo* method(const MessageName& m) const { return method(m.id()); }
     const MethodInfo* findMethod(std::string_view n) const;
@@ -365,7 +365,9 @@ public:
     void finish();  // builds the id table; called once the description is complete
 
 private:
-    std::vector<const MethodInfo*> byId_;
+    std::vector<const MethodInfo*> byIdStore_;
+    const MethodInfo* const* byId_ = nullptr;
+    std::uint32_t idCount_ = 0;
 };
 
 // All classes described in the program.

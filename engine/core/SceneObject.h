@@ -133,6 +133,7 @@ private:
 
     World* world_;
     std::uint64_t id_ = 0;
+    std::size_t ownedIndex_ = 0;  // place in the world's list of objects
     ObjectTable::Key key_;
     std::string name_;
     std::string tag_ = "Untagged";

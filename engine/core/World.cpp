@@ -68,6 +68,7 @@ SceneObject& World::newObject(std::string name, SceneObject* parent, bool isTemp
     } else if (!isTemplate) {
         roots_.push_back(&o);
     }
+    o.ownedIndex_ = owned_.size();
     owned_.push_back(std::move(up));
     return o;
 }
@@ -316,6 +317,7 @@ void World::processDestroys() {
             if (c->awoken_) c->onDestroy();
             c->destroyed_ = true;
             componentTable_.remove(c->key_);
+            lonelyDestroys_.emplace_back(c->object_);
             listsDirty_ = true;
         }
     }
@@ -328,19 +330,22 @@ void World::processDestroys() {
     }
     // Free what was destroyed during this frame.
     for (auto* o : graveyard_) {
-        auto it = std::find_if(owned_.begin(), owned_.end(), [o](auto& p) { return p.get() == o; });
-        if (it != owned_.end()) {
-            std::swap(*it, owned_.back());
+        std::size_t i = o->ownedIndex_;
+        if (i < owned_.size() && owned_[i].get() == o) {
+            std::swap(owned_[i], owned_.back());
+            owned_[i]->ownedIndex_ = i;
             owned_.pop_back();
         }
     }
     graveyard_.clear();
     // Components destroyed alone leave their object's list.
-    for (auto& o : owned_) {
+    for (auto& r : lonelyDestroys_) {
+        SceneObject* o = r.get();
+        if (!o) continue;
         auto& v = o->components_;
-        if (std::any_of(v.begin(), v.end(), [](auto& c) { return c->destroyed_; }))
-            v.erase(std::remove_if(v.begin(), v.end(), [](auto& c) { return c->destroyed_; }), v.end());
+        v.erase(std::remove_if(v.begin(), v.end(), [](auto& c) { return c->destroyed_; }), v.end());
     }
+    lonelyDestroys_.clear();
 }
 
 static void dfs(const std::vector<SceneObject*>& level, std::vector<SceneObject*>& out, bool activeOnly) {
@@ -398,31 +403,44 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
 // ---------------------------------------------------------------------------------------------
 // messages
 
-void World::deliver(SceneObject& obj, MessageName name, const MessageArg& arg, int& reached) {
-    if (obj.destroyed_ || obj.template_ || !obj.activeInHierarchy_) return;
+[[gnu::noinline, gnu::cold]] static void badArgument(const SceneObject& obj, const Component& c, const MethodInfo& m,
+                                                    const MessageArg& arg) {
+    log().error("Message '" + m.name + "' to '" + obj.name() + "': " + c.classInfo().name + "." + m.name + " takes " +
+                (m.takesArgument ? m.parameter : "no argument") + ", not " + arg.describe());
+}
+
+int World::deliver(SceneObject& obj, std::uint32_t id, const MessageArg& arg) {
+    if (obj.destroyed_ || obj.template_ || !obj.activeInHierarchy_) return 0;
+    int reached = 0;
     // Components added while delivering do not receive this message.
-    std::size_t n = obj.components_.size();
-    for (std::size_t i = 0; i < n && i < obj.components_.size(); ++i) {
+    const std::size_t n = obj.components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
         Component* c = obj.components_[i].get();
-        if (c->destroyed_) continue;
-        const MethodInfo* m = c->info_->method(name.id());
-        if (!m) continue;
-        CallResult r = m->invoke(*c, arg);
-        if (r == CallResult::BadArgument) {
-            log().error("Message '" + name.str() + "' to '" + obj.name() + "': " + c->info_->name + "." + m->name +
-                        " takes " + (m->takesArgument ? m->parameter : "no argument") + ", not " + arg.describe());
+        const MethodInfo* m = c->info_->method(id);
+        if (!m || c->destroyed_) continue;
+        if (m->invoke(*c, arg) == CallResult::BadArgument) [[unlikely]] {
+            badArgument(obj, *c, *m, arg);
             continue;
         }
         ++reached;
-        if (obj.destroyed_ || !obj.activeInHierarchy_) break;
+        // A receiver may destroy or deactivate the object. Components only leave the list at the
+        // end of the frame, so indices stay valid; added ones sit past n.
+        if (obj.destroyed_ || !obj.activeInHierarchy_) [[unlikely]]
+            break;
     }
+    return reached;
 }
 
 void World::missingReceiver(SceneObject& target, MessageName name, const char* delivery) {
     log().error("Message '" + name.str() + "' (" + delivery + ") to '" + target.path() + "' has no receiver");
 }
 
-static std::string traceTarget(const SceneObject& o) { return jsonString(o.path()); }
+void World::traceMessage(const SceneObject& target, MessageName name, const char* delivery, int reached) {
+    trace("message", {{"name", jsonString(name.str())},
+                      {"target", jsonString(target.path())},
+                      {"delivery", jsonString(delivery)},
+                      {"receivers", std::to_string(reached)}});
+}
 
 int World::sendMessage(SceneObject& target, MessageName name, const MessageArg& arg, SendOptions opt) {
     int reached = 0;
@@ -430,10 +448,9 @@ int World::sendMessage(SceneObject& target, MessageName name, const MessageArg& 
         log().error("Message with an empty name sent to '" + target.path() + "'");
         return 0;
     }
-    deliver(target, name, arg, reached);
-    if (tracing())
-        trace("message", {{"name", jsonString(name.str())}, {"target", traceTarget(target)}, {"delivery", "\"send\""},
-                          {"receivers", std::to_string(reached)}});
+    reached = deliver(target, name.id(), arg);
+    if (tracing()) [[unlikely]]
+        traceMessage(target, name, "send", reached);
     if (reached == 0 && opt == SendOptions::RequireReceiver) missingReceiver(target, name, "send");
     return reached;
 }
@@ -447,10 +464,9 @@ int World::sendMessageUpwards(SceneObject& target, MessageName name, const Messa
     std::vector<ObjectRef> chain;
     for (SceneObject* o = &target; o; o = o->parent_) chain.emplace_back(o);
     for (auto& r : chain)
-        if (SceneObject* o = r.get()) deliver(*o, name, arg, reached);
-    if (tracing())
-        trace("message", {{"name", jsonString(name.str())}, {"target", traceTarget(target)}, {"delivery", "\"upwards\""},
-                          {"receivers", std::to_string(reached)}});
+        if (SceneObject* o = r.get()) reached += deliver(*o, name.id(), arg);
+    if (tracing()) [[unlikely]]
+        traceMessage(target, name, "upwards", reached);
     if (reached == 0 && opt == SendOptions::RequireReceiver) missingReceiver(target, name, "upwards");
     return reached;
 }
@@ -468,10 +484,9 @@ int World::broadcastMessage(SceneObject& target, MessageName name, const Message
     }
     std::vector<ObjectRef> refs(subtree.begin(), subtree.end());
     for (auto& r : refs)
-        if (SceneObject* o = r.get()) deliver(*o, name, arg, reached);
-    if (tracing())
-        trace("message", {{"name", jsonString(name.str())}, {"target", traceTarget(target)}, {"delivery", "\"broadcast\""},
-                          {"receivers", std::to_string(reached)}});
+        if (SceneObject* o = r.get()) reached += deliver(*o, name.id(), arg);
+    if (tracing()) [[unlikely]]
+        traceMessage(target, name, "broadcast", reached);
     if (reached == 0 && opt == SendOptions::RequireReceiver) missingReceiver(target, name, "broadcast");
     return reached;
 }

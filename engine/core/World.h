@@ -162,8 +162,9 @@ private:
     void runEntryList(std::vector<Component*>& list, void (Component::*entry)());
     void runDeferred();
     void processDestroys();
-    void deliver(SceneObject& obj, MessageName name, const MessageArg& arg, int& reached);
-    void missingReceiver(SceneObject& target, MessageName name, const char* delivery);
+    int deliver(SceneObject& obj, std::uint32_t messageId, const MessageArg& arg);
+    [[gnu::cold]] void missingReceiver(SceneObject& target, MessageName name, const char* delivery);
+    [[gnu::cold, gnu::noinline]] void traceMessage(const SceneObject& target, MessageName name, const char* delivery, int reached);
     SceneObject* cloneTree(const SceneObject& src, SceneObject* parent, std::unordered_map<const SceneObject*, SceneObject*>& map,
                            std::vector<std::pair<Component*, const Component*>>& comps);
 
@@ -180,6 +181,7 @@ private:
     std::vector<SceneObject*> graveyard_;              // destroyed, freed at the end of the frame
     std::vector<SceneObject*> toDestroy_;
     std::vector<Component*> componentsToDestroy_;
+    std::vector<ObjectRef> lonelyDestroys_;  // objects that lost a component this frame
     struct DelayedDestroy {
         double time;
         std::uint64_t seq;

@@ -1,0 +1,74 @@
+#include "engine/input/Input.h"
+
+#include <gtest/gtest.h>
+
+using namespace rm;
+
+namespace {
+// Feeds a fixed list of actions per frame.
+class Script : public InputSource {
+public:
+    std::vector<std::vector<std::function<void(Input&)>>> frames;
+    void feed(Input& in, std::uint64_t frame, double) override {
+        if (frame < frames.size())
+            for (auto& f : frames[frame]) f(in);
+    }
+};
+}  // namespace
+
+TEST(InputTest, TouchPhasesAcrossFrames) {
+    Input in;
+    auto s = std::make_shared<Script>();
+    s->frames = {
+        {[](Input& i) { i.touchDown(3, {100, 50}); }},
+        {},
+        {[](Input& i) { i.touchMove(3, {110, 50}); }},
+        {[](Input& i) { i.touchUp(3); }},
+        {},
+    };
+    in.setSource(s);
+    std::vector<TouchPhase> phases;
+    for (std::uint64_t f = 0; f < 5; ++f) {
+        in.beginFrame(f, 0);
+        if (in.touchCount()) phases.push_back(in.getTouch(0).phase);
+        if (f == 2) {
+            EXPECT_EQ(in.getTouch(0).deltaPosition, Vec2(10, 0));
+            EXPECT_EQ(in.getTouch(0).fingerId, 3);
+        }
+    }
+    EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Stationary, TouchPhase::Moved,
+                                               TouchPhase::Ended}));
+}
+
+TEST(InputTest, ButtonsKeysAndMouseHavePressedHeldReleased) {
+    Input in;
+    auto s = std::make_shared<Script>();
+    s->frames = {
+        {[](Input& i) {
+            i.buttonDown("Jump");
+            i.keyDown("LeftShift");
+            i.mouseButtonDown(1);
+            i.mouseMotion(2, -1);
+        }},
+        {},
+        {[](Input& i) {
+            i.buttonUp("Jump");
+            i.keyUp("left shift");
+            i.mouseButtonUp(1);
+        }},
+    };
+    in.setSource(s);
+    in.beginFrame(0, 0);
+    EXPECT_TRUE(in.getButtonDown("Jump") && in.getButton("Jump"));
+    EXPECT_TRUE(in.getKeyDown(KeyCode::LeftShift) && in.getKey("left shift"));
+    EXPECT_TRUE(in.getMouseButtonDown(1));
+    EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 2);
+    in.beginFrame(1, 0);
+    EXPECT_FALSE(in.getButtonDown("Jump"));
+    EXPECT_TRUE(in.getButton("Jump"));
+    EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0);  // motion is per frame
+    in.beginFrame(2, 0);
+    EXPECT_TRUE(in.getButtonUp("Jump") && !in.getButton("Jump"));
+    EXPECT_TRUE(in.getKeyUp(KeyCode::LeftShift));
+    EXPECT_TRUE(in.getMouseButtonUp(1) && !in.getMouseButton(1));
+}
