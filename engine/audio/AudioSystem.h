@@ -1,0 +1,85 @@
+#pragma once
+// The world's sound: the master volume, every sound source, and a record of every sound that
+// started. The record is the headless back end's whole output (tests and the trace read it); a
+// window build adds an AudioOutput that makes the same starts and stops audible, and no component
+// changes for it.
+//
+// Playback time is game time: every playing voice advances by the frame's scaled time at the end of
+// the frame, times its source's pitch, so a sound started anywhere in a frame has played one frame
+// by the next. A time scale of 0 holds every sound where it is.
+#include "engine/core/Math.h"
+#include "engine/core/System.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rm {
+
+class AudioClip;
+class AudioSource;
+
+// One start of a sound: a source's own clip (play) or a one-shot over it.
+struct SoundStart {
+    std::uint64_t frame = 0;
+    double time = 0;         // game seconds
+    std::uint64_t voice = 0; // unique per start
+    std::string clip;
+    std::string object;      // path of the source's object
+    std::uint64_t objectId = 0;
+    float volume = 1;        // the source's volume at the start
+    float scale = 1;         // the one-shot volume scale; 1 for a plain play
+    float pitch = 1;
+    float masterVolume = 1;
+    Vec3 position{0.0f};     // world position of the source
+    bool oneShot = false;
+    bool loop = false;
+    // What reaches the listener: volume x scale x master volume.
+    float heardVolume() const { return volume * scale * masterVolume; }
+};
+
+// Where sounds become audible. A headless run has none.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual void voiceStarted(const SoundStart& start, const AudioClip& clip) = 0;
+    virtual void voiceStopped(std::uint64_t voice) = 0;
+    virtual void masterVolumeChanged(float volume) = 0;
+};
+
+class AudioSystem : public System {
+public:
+    explicit AudioSystem(World& w);
+    ~AudioSystem() override;
+
+    float masterVolume() const { return masterVolume_; }
+    void setMasterVolume(float volume);  // clamped to 0..1
+
+    const std::vector<SoundStart>& starts() const { return starts_; }
+    std::vector<SoundStart> startsOf(std::string_view clip) const;
+    void clearStarts() { starts_.clear(); }
+
+    void setOutput(std::unique_ptr<AudioOutput> output) { output_ = std::move(output); }
+    AudioOutput* output() const { return output_.get(); }
+
+    // Sources register themselves when they wake and leave when they are destroyed.
+    void add(AudioSource& source);
+    void remove(AudioSource& source);
+
+    // Called by sources: records a start (and traces it) and returns its voice number.
+    std::uint64_t voiceStarted(const AudioSource& source, const AudioClip& clip, float scale, bool oneShot);
+    void voiceStopped(std::uint64_t voice);
+
+    void endFrame() override;
+
+private:
+    float masterVolume_ = 1;
+    std::uint64_t nextVoice_ = 1;
+    std::vector<SoundStart> starts_;
+    std::vector<AudioSource*> sources_;
+    std::unique_ptr<AudioOutput> output_;
+};
+
+}  // namespace rm
