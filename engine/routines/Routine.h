@@ -1,190 +1,123 @@
 #pragma once
-// Interim routine scheduler so the engine core builds and its tests run; the pooled scheduler with
-// direct child awaits replaces this file.
+// Routine: the return type of a timed routine, a C++20 coroutine run by a RoutineScheduler.
+//
+//     Routine WeaponScriptNEW::Reload(float reloadTime) {
+//         reloading = true;
+//         co_await waitSeconds(reloadTime);   // game time
+//         bulletsLeft = bulletsPerMag;
+//         co_await PlayClick();               // a nested routine, runs inside this one's slot
+//         reloading = false;
+//     }
+//     RoutineRef r = scheduler.start(Reload(2.0f), object.routines);
+//
+// A Routine owns its coroutine frame until it is started (RoutineScheduler::start) or awaited
+// directly as a child (`co_await Child()`); dropping an unstarted Routine frees the frame without
+// running any of its body. The waits a routine can use, and what starting and killing do, are
+// described in RoutineScheduler.h.
+//
+// Rules for writing routines. Each of these has bitten us with g++ 12.2:
+// - Take parameters by value. A reference parameter points into the caller, which has moved on
+//   by the time the routine resumes after its first wait.
+// - No capturing lambda coroutines (`[this]() -> Routine { ... }`): the captures live in the
+//   lambda object, not in the frame, and are gone after the first wait. Member functions that
+//   return Routine are fine: killing the owner's routines before the object goes covers `this`.
+// - Inside a `co_await` expression, no temporary lambda or braced-initialised object whose
+//   destructor does something: g++ 12 destroys such temporaries twice (`co_await waitUntil(
+//   [name] { ... })` with a captured std::string is a double free). Capture by reference or
+//   capture pointers and numbers, or name the object in a statement of its own first.
+//   waitUntil refuses predicates that are not trivially destructible for this reason. Calls such
+//   as `co_await Child(std::string("x"))` are not affected.
+// - No `co_await` inside a braced initialiser (`Hit h{co_await aim(), co_await fire()}`): the
+//   compilers we build with do not agree on when those run.
+// - A child awaited with `co_await Child()` may finish without ever waiting; a loop of such calls
+//   runs in constant stack, however long (no reliance on tail calls, which -O0 and the sanitiser
+//   builds do not make).
+#include "engine/routines/RoutineFramePool.h"
+
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <functional>
-#include <string>
 #include <utility>
-#include <vector>
 
 namespace rm {
-
-struct RoutineRef {
-    uint32_t index = 0;
-    uint32_t generation = 0;
-    bool empty() const { return generation == 0; }
-    explicit operator bool() const { return generation != 0; }
-    bool operator==(const RoutineRef&) const = default;
-};
 
 class RoutineScheduler;
 
 class [[nodiscard]] Routine {
 public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
     struct promise_type {
+        // Set when the routine is started, or when it is entered as a child of a running one.
         RoutineScheduler* scheduler = nullptr;
         uint32_t slot = 0;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Handle parent{};  // the routine that awaits this one with `co_await Child()`, if any
+
+        Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
+        // Starting registers the routine before any of its body runs, so the body may already
+        // kill, start and wait.
         std::suspend_always initial_suspend() noexcept { return {}; }
+        // The scheduler (or the parent's awaiter) destroys a finished frame; nothing resumes
+        // anything from here, which keeps long chains of children off the stack.
         std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() {}
-        void unhandled_exception();
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept;
+
+        static void* operator new(std::size_t size) { return RoutineFramePool::allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            RoutineFramePool::release(frame, size);
+        }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+
+    // `co_await Child()`: the child shares the parent's slot (its owner, its reference, its
+    // place in the start order) and is killed with it.
+    class ChildAwaiter {
+    public:
+        explicit ChildAwaiter(Handle child) noexcept : child_(child) {}
+        bool await_ready() const noexcept { return !child_; }
+        // Runs the child right here, and returns false (the parent goes straight on) when the
+        // child finished without waiting.
+        bool await_suspend(Handle parent) noexcept;
+        void await_resume() noexcept {
+            if (child_) child_.destroy();
+        }
+
+    private:
+        // The only member: the awaiter stays trivially destructible, so the double destruction
+        // of co_await temporaries cannot touch the child. The frame is destroyed by
+        // await_resume when the child ended, or by the scheduler when the routine is killed.
+        Handle child_;
+    };
+
     Routine() = default;
-    explicit Routine(Handle h) : h_(h) {}
-    Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
-    Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) {
-            if (h_) h_.destroy();
-            h_ = std::exchange(o.h_, {});
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&& other) noexcept {
+        if (this != &other) {
+            reset();
+            handle_ = std::exchange(other.handle_, {});
         }
         return *this;
     }
-    ~Routine() {
-        if (h_) h_.destroy();
-    }
-    Handle release() { return std::exchange(h_, {}); }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { reset(); }
+
+    bool empty() const { return !handle_; }
+
+    ChildAwaiter operator co_await() && noexcept { return ChildAwaiter(std::exchange(handle_, {})); }
 
 private:
-    Handle h_;
-};
-
-struct RoutineOwner {
-    std::vector<RoutineRef> refs;
-    bool closed = false;
-};
-
-class RoutineScheduler {
-public:
-    std::function<void(const std::string&)> onError;
-
-    ~RoutineScheduler() {
-        for (auto& s : slots_)
-            if (s.h) s.h.destroy();
-    }
-    RoutineRef start(Routine r, RoutineOwner& owner) {
-        auto h = r.release();
-        if (!h) return {};
-        uint32_t i = 0;
-        while (i < slots_.size() && slots_[i].h) ++i;
-        if (i == slots_.size()) slots_.push_back({});
-        Slot& s = slots_[i];
-        s.gen = s.gen + 1;
-        s.h = h;
-        s.owner = &owner;
-        s.wait = Wait::None;
-        h.promise().scheduler = this;
-        h.promise().slot = i;
-        RoutineRef ref{i, s.gen};
-        owner.refs.push_back(ref);
-        resume(ref);
-        return ref;
-    }
-    void setTime(double t) { now_ = t; }
-    double time() const { return now_; }
-    void resumeFrame() {
-        ++frame_;
-        for (uint32_t i = 0; i < slots_.size(); ++i) {
-            Slot& s = slots_[i];
-            if (!s.h || s.issuedFrame >= frame_) continue;
-            bool due = (s.wait == Wait::Frame) || (s.wait == Wait::Seconds && s.wake <= now_ + 1e-9) ||
-                       (s.wait == Wait::Child && !isRunning(s.child));
-            if (due) resume({i, s.gen});
-        }
-    }
-    void kill(RoutineRef r) {
-        if (!isRunning(r)) return;
-        Slot& s = slots_[r.index];
-        auto h = s.h;
-        s.h = {};
-        s.gen++;
-        if (s.owner) std::erase(s.owner->refs, r);
-        if (s.running) s.pendingDestroy = h;
-        else h.destroy();
-    }
-    void killAll(RoutineOwner& o) {
-        auto refs = o.refs;
-        for (auto r : refs) kill(r);
-    }
-    bool isRunning(RoutineRef r) const { return r.index < slots_.size() && slots_[r.index].h && slots_[r.index].gen == r.generation; }
-    std::size_t liveCount() const {
-        std::size_t n = 0;
-        for (auto& s : slots_) n += s.h ? 1 : 0;
-        return n;
-    }
-    // used by the awaitables
-    void waitFrame(uint32_t slot) { set(slot, Wait::Frame); }
-    void waitSeconds(uint32_t slot, double secs) {
-        set(slot, Wait::Seconds);
-        slots_[slot].wake = now_ + secs;
-    }
-    void waitChild(uint32_t slot, RoutineRef child) {
-        set(slot, Wait::Child);
-        slots_[slot].child = child;
+    friend class RoutineScheduler;
+    explicit Routine(Handle handle) noexcept : handle_(handle) {}
+    Handle release() noexcept { return std::exchange(handle_, {}); }
+    // Clears before destroying: a second destruction of the same object (see the rules above)
+    // finds nothing to free.
+    void reset() noexcept {
+        if (handle_) std::exchange(handle_, {}).destroy();
     }
 
-private:
-    enum class Wait { None, Frame, Seconds, Child };
-    struct Slot {
-        Routine::Handle h;
-        uint32_t gen = 0;
-        RoutineOwner* owner = nullptr;
-        Wait wait = Wait::None;
-        double wake = 0;
-        RoutineRef child;
-        uint64_t issuedFrame = 0;
-        bool running = false;
-        Routine::Handle pendingDestroy;
-    };
-    void set(uint32_t slot, Wait w) {
-        slots_[slot].wait = w;
-        slots_[slot].issuedFrame = frame_;
-    }
-    void resume(RoutineRef r) {
-        Slot* s = &slots_[r.index];
-        auto h = s->h;
-        s->running = true;
-        h.resume();
-        s = &slots_[r.index];
-        s->running = false;
-        if (s->pendingDestroy) {
-            auto d = std::exchange(s->pendingDestroy, {});
-            d.destroy();
-            return;
-        }
-        if (isRunning(r) && h.done()) kill(r);
-    }
-    std::vector<Slot> slots_;
-    double now_ = 0;
-    uint64_t frame_ = 0;
+    Handle handle_{};
 };
-
-inline void Routine::promise_type::unhandled_exception() {
-    if (scheduler && scheduler->onError) scheduler->onError("A routine ended with an exception");
-}
-
-struct WaitSecondsAwaiter {
-    double secs;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { h.promise().scheduler->waitSeconds(h.promise().slot, secs); }
-    void await_resume() const noexcept {}
-};
-struct WaitFrameAwaiter {
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { h.promise().scheduler->waitFrame(h.promise().slot); }
-    void await_resume() const noexcept {}
-};
-struct WaitRoutineAwaiter {
-    RoutineRef ref;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { h.promise().scheduler->waitChild(h.promise().slot, ref); }
-    void await_resume() const noexcept {}
-};
-inline WaitSecondsAwaiter waitSeconds(float s) { return {s}; }
-inline WaitFrameAwaiter waitFrame() { return {}; }
-inline WaitRoutineAwaiter operator co_await(RoutineRef r) { return {r}; }
 
 }  // namespace rm
