@@ -79,7 +79,7 @@ void RoutineFramePool::release(void* frame, std::size_t size) noexcept {
     if (!frame) return;
     ++g_pool.stats.releases;
     if (size > kLargest) {
-        ::operator delete(frame, size);
+        ::operator delete(frame);  // clang 14 does not declare the sized form by default
         return;
     }
     const std::size_t cls = classOf(size);

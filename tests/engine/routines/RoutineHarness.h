@@ -10,10 +10,10 @@
 namespace rm::test {
 
 struct RoutineHarness {
-    RoutineScheduler scheduler;  // declared first so the owners below go before it
+    std::vector<std::string> log;  // outlives the routines, whose locals note into it
+    RoutineScheduler scheduler;    // outlives the owners
     RoutineOwner owner;
     RoutineOwner other;
-    std::vector<std::string> log;
     int frame = 0;
     double dt = 1.0 / 60.0;
     bool accumulate = false;

@@ -87,9 +87,10 @@ TEST(RoutineScheduler, AWaitEndsInTheNextFrameWhereverItWasIssued) {
         {"routine step, no beginFrame", false, Where::InsideResume, 2},
         {"late entry, no beginFrame", false, Where::AfterResume, 2},
     };
-    for (float seconds : {-1.0f, 0.0f}) {  // -1: waitFrame
+    // -1: waitFrame; 1e-7 s is due at once, as far as game time can tell
+    for (float seconds : {-1.0f, 0.0f, 1e-7f}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (seconds < 0 ? ", waitFrame" : ", waitSeconds(0)"));
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(seconds));
             RoutineScheduler s;
             RoutineOwner owner;
             int call = 0;
