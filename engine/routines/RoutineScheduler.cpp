@@ -79,7 +79,7 @@ void RoutineScheduler::resumeFrame() {
             continue;
         }
         resume(e.ref);
-        drainReady();
+        if (!ready_.empty()) drainReady();
     }
     framesDue_.clear();
 
@@ -89,7 +89,7 @@ void RoutineScheduler::resumeFrame() {
         const TimerEntry e = timers_.back();
         timers_.pop_back();
         resume(e.ref);
-        drainReady();
+        if (!ready_.empty()) drainReady();
     }
 }
 
