@@ -13,7 +13,8 @@
 // A Routine owns its coroutine frame until it is started (RoutineScheduler::start) or awaited
 // directly as a child (`co_await Child()`); dropping an unstarted Routine frees the frame without
 // running any of its body. The waits a routine can use, and what starting and killing do, are
-// described in RoutineScheduler.h.
+// described in RoutineScheduler.h. Including this header brings in the whole routine API
+// (RoutineScheduler, RoutineOwner, RoutineRef and the waits), so game code needs only this one.
 //
 // Rules for writing routines. Each of these has bitten us with g++ 12.2:
 // - Take parameters by value. A reference parameter points into the caller, which has moved on
@@ -121,3 +122,7 @@ private:
 };
 
 }  // namespace rm
+
+// Last, once Routine is complete: the scheduler's header needs it, and includes this file itself,
+// so either header may be included first.
+#include "engine/routines/RoutineScheduler.h"
