@@ -17,6 +17,7 @@ public:
     virtual void afterUpdate() {}               // after per-frame entries (animation advances here)
     virtual void afterRoutines() {}             // after routines and deferred calls
     virtual void beginGUI() {}                  // before the GUI-pass entries
+    virtual void beforeGUIEntry(Component&) {}  // before each component's GUI-pass entry
     virtual void endGUI() {}
     virtual void endFrame() {}                  // after destruction of marked objects
     virtual void objectDestroyed(SceneObject&) {}

@@ -605,7 +605,16 @@ void World::step() {
     runEntryList(lateList_, &Component::lateUpdate);
     // 7. the GUI pass
     for (auto& s : systems_) s->beginGUI();
-    runEntryList(guiList_, &Component::onGUI);
+    {
+        // Each GUI entry starts from a clean GUI state, so the GUI system hears of every one.
+        std::size_t n = guiList_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = guiList_[i];
+            if (c->destroyed_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+            for (auto& s : systems_) s->beforeGUIEntry(*c);
+            c->onGUI();
+        }
+    }
     for (auto& s : systems_) s->endGUI();
     // 8. destruction
     processDestroys();

@@ -1,0 +1,21 @@
+#include "engine/gui/Texture.h"
+
+#include "engine/gui/ManifestFields.h"
+
+namespace rm {
+
+std::unique_ptr<Asset> Texture::load(const std::string& name, const Json::Value& entry, std::vector<AssetProblem>& problems) {
+    auto t = std::make_unique<Texture>();
+    t->name = name;
+    manifest::checkKeys(entry, {"type", "width", "height", "file"}, "", problems);
+    for (const char* key : {"width", "height"})
+        if (!entry.isMember(key)) problems.push_back({key, "a texture needs its size in pixels"});
+    manifest::readInt(entry, "width", 1, t->width, "", problems);
+    manifest::readInt(entry, "height", 1, t->height, "", problems);
+    manifest::readString(entry, "file", t->file, "", problems);
+    return t;
+}
+
+RM_ASSET_KIND(Texture::kAssetKind, &Texture::load);
+
+}  // namespace rm

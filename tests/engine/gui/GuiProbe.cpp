@@ -1,0 +1,5 @@
+#include "GuiTestSupport.h"
+
+namespace rmtest {
+RM_DESCRIBE(GuiProbe, "GuiProbe") {}
+}  // namespace rmtest
