@@ -257,6 +257,7 @@ void World::destroy(Component& c) {
 void World::markDestroyed(SceneObject& obj) {
     if (obj.destroyed_) return;
     obj.pendingDestroy_ = true;
+    obj.routines_.closed = true;  // no routine may start on it from here on
     for (auto* ch : std::vector<SceneObject*>(obj.children_)) markDestroyed(*ch);
     routines_->killAll(obj.routines_);
     if (!obj.template_) {
@@ -574,7 +575,8 @@ void World::step() {
     time_.unscaledDeltaTime = time_.frameTime;
     time_.deltaTime = std::min(scaled, time_.maximumDeltaTime);
 
-    // 1. input
+    // 1. input (and the routines' frame opens: waits issued from here on end in a later frame)
+    routines_->beginFrame(time_.time);
     input_.beginFrame(time_.frameCount, time_.time);
     for (auto& s : systems_) s->beginFrame();
     // 2. start entries
@@ -597,7 +599,6 @@ void World::step() {
     runEntryList(updateList_, &Component::update);
     for (auto& s : systems_) s->afterUpdate();
     // 5. routines, then deferred calls
-    routines_->setTime(time_.time);
     routines_->resumeFrame();
     runDeferred();
     for (auto& s : systems_) s->afterRoutines();
