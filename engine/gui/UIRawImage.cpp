@@ -1,0 +1,13 @@
+#include "engine/gui/UIRawImage.h"
+
+#include "engine/gui/Texture.h"
+
+namespace rm {
+
+RM_DESCRIBE(UIRawImage, "UIRawImage") {
+    c.field("texture", &UIRawImage::texture);
+    c.field("uvRect", &UIRawImage::uvRect);
+    c.field("color", &UIRawImage::color);
+}
+
+}  // namespace rm
