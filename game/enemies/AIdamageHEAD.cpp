@@ -1,0 +1,20 @@
+#include "game/enemies/AIdamageHEAD.h"
+
+#include "engine/core/World.h"
+
+using namespace rm;
+
+RM_DESCRIBE(AIdamageHEAD, "AIdamageHEAD") {
+    c.field("hitPoints", &AIdamageHEAD::hitPoints);
+    c.method<&AIdamageHEAD::ApplyDamage>("ApplyDamage");
+}
+
+Routine AIdamageHEAD::ApplyDamage(float damage) {
+    if (hitPoints <= 0.0f) co_return;
+    hitPoints -= damage;
+    if (hitPoints > 0.0f) co_return;
+    co_await waitSeconds(0.2f);
+    // Destroying the enemy meanwhile ends this routine with the head.
+    static const MessageName kReplace("Replace");
+    object().sendMessageUpwards(kReplace, {}, SendOptions::RequireReceiver);
+}

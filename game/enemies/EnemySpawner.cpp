@@ -1,0 +1,48 @@
+#include "game/enemies/EnemySpawner.h"
+
+#include "engine/core/World.h"
+
+using namespace rm;
+
+RM_DESCRIBE(EnemySpawner, "EnemySpawner") {
+    c.field("spawnPoints", &EnemySpawner::spawnPoints);
+    c.field("enemyPrefabs", &EnemySpawner::enemyPrefabs);
+    c.field("amountEnemies", &EnemySpawner::amountEnemies);
+    c.field("yieldTimeMin", &EnemySpawner::yieldTimeMin);
+    c.field("yieldTimeMax", &EnemySpawner::yieldTimeMax);
+    c.field("enemiesToSpawnAtTheSameTime", &EnemySpawner::enemiesToSpawnAtTheSameTime);
+    c.state("wait", &EnemySpawner::wait);
+    c.method<&EnemySpawner::Spawn>("Spawn");
+    c.validate([](const EnemySpawner& s, std::vector<FieldProblem>& out) {
+        if (s.spawnPoints.empty()) out.push_back({"spawnPoints", "needs at least one spawn point"});
+        if (s.enemyPrefabs.empty()) out.push_back({"enemyPrefabs", "needs at least one enemy template"});
+    });
+}
+
+void EnemySpawner::start() {}
+
+void EnemySpawner::onTriggerStay(Collider&) {}
+
+Routine EnemySpawner::Spawn() {
+    if (wait) co_return;
+    if (amountEnemies <= 0) {
+        world().destroy(object());
+        co_return;
+    }
+    wait = true;
+    co_await waitSeconds(static_cast<float>(random().range(yieldTimeMin, yieldTimeMax)));
+    for (int i = 0; i < enemiesToSpawnAtTheSameTime; ++i) {
+        // Each enemy draws anew: two of one batch may share a point.
+        if (enemyPrefabs.empty() || spawnPoints.empty()) break;
+        int p = random().range(0, static_cast<int>(enemyPrefabs.size()));
+        int s = random().range(0, static_cast<int>(spawnPoints.size()));
+        SceneObject* at = spawnPoints[static_cast<std::size_t>(s)].get();
+        if (!at) {
+            log().error("EnemySpawner on '" + object().path() + "': spawn point " + std::to_string(s) + " is missing");
+            continue;
+        }
+        world().spawn(enemyPrefabs[static_cast<std::size_t>(p)], at->position(), at->rotation());
+    }
+    --amountEnemies;
+    wait = false;
+}

@@ -1,0 +1,39 @@
+#include "game/enemies/ZombieDamage.h"
+
+#include "engine/core/World.h"
+#include "game/enemies/ScoreManager.h"
+
+using namespace rm;
+
+RM_DESCRIBE(ZombieDamage, "ZombieDamage") {
+    c.field("hitPoints", &ZombieDamage::hitPoints);
+    c.field("deadReplacement", &ZombieDamage::deadReplacement);
+    c.field("GOPos", &ZombieDamage::GOPos);
+    c.state("scoreManager", &ZombieDamage::scoreManager);
+    c.method<&ZombieDamage::ApplyDamage>("ApplyDamage");
+    c.method<&ZombieDamage::Replace>("Replace");
+}
+
+void ZombieDamage::start() { scoreManager = Ref<ScoreManager>(ScoreManager::find(world())); }
+
+void ZombieDamage::ApplyDamage(float damage) {
+    // A dead enemy takes no more damage; one already replaced this frame waits only to go.
+    if (hitPoints <= 0.0f || object().pendingDestroy()) return;
+    hitPoints -= damage;
+    // The marker routine is ours: if this hit kills, the enemy goes before the marker shows.
+    if (ScoreManager* sm = scoreManager.get()) startRoutine(sm->DrawCrosshair());
+    if (hitPoints <= 0.0f) Replace();
+}
+
+void ZombieDamage::Replace() {
+    // A head and a body may both ask in one frame; the enemy is replaced once.
+    if (object().pendingDestroy()) return;
+    if (deadReplacement) {
+        SceneObject* at = GOPos.get();
+        if (!at) at = &object();
+        SceneObject* body = world().spawn(deadReplacement, at->position(), at->rotation());
+        if (ScoreManager* sm = scoreManager.get()) sm->addScore(20);
+        (void)body;
+    }
+    world().destroy(object());
+}

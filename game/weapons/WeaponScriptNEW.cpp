@@ -1,0 +1,413 @@
+#include "game/weapons/WeaponScriptNEW.h"
+
+#include "engine/core/World.h"
+#include "engine/services/NotificationHub.h"
+
+#include <cmath>
+
+using namespace rm;
+
+RM_DESCRIBE(WeaponScriptNEW, "WeaponScriptNEW") {
+    using W = WeaponScriptNEW;
+    c.field("Name", &W::Name);
+    c.field("Description", &W::Description);
+    c.field("currentMode", &W::currentMode);
+    c.field("firstMode", &W::firstMode);
+    c.field("secondMode", &W::secondMode);
+    c.field("ammoMode", &W::ammoMode);
+    c.field("canReloadLauncher", &W::canReloadLauncher);
+    c.field("weaponAnim", &W::weaponAnim);
+    c.field("Concrete", &W::Concrete);
+    c.field("Wood", &W::Wood);
+    c.field("Metal", &W::Metal);
+    c.field("Dirt", &W::Dirt);
+    c.field("Blood", &W::Blood);
+    c.field("untagged", &W::untagged);
+    c.field("layerMask", &W::layerMask);
+    c.field("damage", &W::damage);
+    c.field("bulletsPerMag", &W::bulletsPerMag);
+    c.field("magazines", &W::magazines);
+    c.state("fireRate", &W::fireRate);
+    c.field("fireRateFirstMode", &W::fireRateFirstMode);
+    c.field("fireRateSecondMode", &W::fireRateSecondMode);
+    c.field("reloadTime", &W::reloadTime);
+    c.field("reloadAnimSpeed", &W::reloadAnimSpeed);
+    c.field("drawTime", &W::drawTime);
+    c.field("range", &W::range);
+    c.field("force", &W::force);
+    c.state("baseInaccuracy", &W::baseInaccuracy);
+    c.field("baseInaccuracyAIM", &W::baseInaccuracyAIM);
+    c.field("baseInaccuracyHIP", &W::baseInaccuracyHIP);
+    c.field("inaccuracyIncreaseOverTime", &W::inaccuracyIncreaseOverTime);
+    c.field("inaccuracyDecreaseOverTime", &W::inaccuracyDecreaseOverTime);
+    c.state("maximumInaccuracy", &W::maximumInaccuracy);
+    c.field("maxInaccuracyHIP", &W::maxInaccuracyHIP);
+    c.field("maxInaccuracyAIM", &W::maxInaccuracyAIM);
+    c.state("triggerTime", &W::triggerTime);
+    c.field("hipPosition", &W::hipPosition);
+    c.field("aimPosition", &W::aimPosition);
+    c.state("aiming", &W::aiming);
+    c.state("curVect", &W::curVect);
+    c.field("aimSpeed", &W::aimSpeed);
+    c.field("zoomSpeed", &W::zoomSpeed);
+    c.field("FOV", &W::FOV);
+    c.state("bulletsLeft", &W::bulletsLeft);
+    c.state("m_LastFrameShot", &W::m_LastFrameShot);
+    c.state("nextFireTime", &W::nextFireTime);
+    c.field("reloading", &W::reloading);
+    c.state("draw", &W::draw);
+    c.state("weaponCamera", &W::weaponCamera);
+    c.state("mainCamera", &W::mainCamera);
+    c.state("playing", &W::playing);
+    c.field("selected", &W::selected);
+    c.state("player", &W::player);
+    c.state("isFiring", &W::isFiring);
+    c.state("bursting", &W::bursting);
+    c.state("aimingc", &W::aimingc);
+    c.field("shotsPerBurst", &W::shotsPerBurst);
+    c.field("burstTime", &W::burstTime);
+    c.field("projectilePrefab", &W::projectilePrefab);
+    c.field("projectileSpeed", &W::projectileSpeed);
+    c.field("projectiles", &W::projectiles);
+    c.field("launchPosition", &W::launchPosition);
+    c.field("fireLauncherAnimGO", &W::fireLauncherAnimGO);
+    c.state("launcjerReload", &W::launcjerReload);
+    c.field("launcherReloadTime", &W::launcherReloadTime);
+    c.field("reloadlauncher", &W::reloadlauncher);
+    c.state("rocket", &W::rocket);
+    c.field("kickGO", &W::kickGO);
+    c.field("kickUpside", &W::kickUpside);
+    c.field("kickSideways", &W::kickSideways);
+    c.state("adjustMaxCroshairSize", &W::adjustMaxCroshairSize);
+    c.state("canSwicthMode", &W::canSwicthMode);
+
+    c.method<&W::FirstFireMode>("FirstFireMode");
+    c.method<&W::SecondFireMode>("SecondFireMode");
+    c.method<&W::fireBurst>("fireBurst");
+    c.method<&W::fireOneBullet>("fireOneBullet");
+    c.method<&W::OutOfAmmo>("OutOfAmmo");
+    c.method<&W::ReloadLauncher>("ReloadLauncher");
+    c.method<&W::DisableProjectileRenderer>("DisableProjectileRenderer");
+    c.method<&W::EnableProjectileRenderer>("EnableProjectileRenderer");
+    c.method<&W::Reload>("Reload");
+    c.method<&W::DrawWeapon>("DrawWeapon");
+    c.method<&W::Deselect>("Deselect");
+    c.method<&W::CheckFireSemi>("CheckFireSemi");
+    c.method<&W::SwitchMode>("SwitchMode");
+    c.method<&W::Aiming>("Aiming");
+
+    // The glide and the zoom divide by these; zero would put the weapon at an undefined place.
+    c.validate([](const W& w, std::vector<FieldProblem>& out) {
+        if (!(w.aimSpeed > 0.0f)) out.push_back({"aimSpeed", "must be greater than 0 (seconds one glide takes)"});
+        if (!(w.zoomSpeed > 0.0f)) out.push_back({"zoomSpeed", "must be greater than 0 (it divides the zoom rates)"});
+    });
+}
+
+float WeaponScriptNEW::now() const { return static_cast<float>(time().time); }
+
+bool WeaponScriptNEW::firesBullets() const {
+    auto bullets = [](fireMode m) { return m == fireMode::semi || m == fireMode::auto_ || m == fireMode::burst; };
+    return bullets(firstMode) || bullets(secondMode);
+}
+
+bool WeaponScriptNEW::hasLauncher() const { return firstMode == fireMode::launcher || secondMode == fireMode::launcher; }
+
+// ---- start -----------------------------------------------------------------------------------
+
+void WeaponScriptNEW::start() {
+    auto& hub = NotificationHub::DefaultCenter(world());
+    hub.AddObserver(this, "CheckFireSemi");
+    hub.AddObserver(this, "Reload");
+    hub.AddObserver(this, "SwitchMode");
+    hub.AddObserver(this, "Aiming");
+
+    weaponCamera = ObjectRef(world().findWithTag("WeaponCamera"));
+    mainCamera = ObjectRef(world().findWithTag("MainCamera"));
+    player = ObjectRef(world().findWithTag("Player"));
+
+    aiming = false;
+    bulletsLeft = bulletsPerMag;
+    currentMode = firstMode;
+    fireRate = fireRateFirstMode;
+    if (firstMode == fireMode::launcher) rocket = ObjectRef(world().find("RPGrocket"));
+    // From here on `magazines` counts loose bullets.
+    if (ammoMode == Ammo::Bullets) magazines = magazines * bulletsPerMag;
+}
+
+// ---- fire requests ---------------------------------------------------------------------------
+
+void WeaponScriptNEW::CheckFireSemi() {
+    if (!selected) return;
+    // Each test reads the mode again, as a request may change it on the way.
+    if (currentMode == fireMode::semi) fireSemi();
+    if (currentMode == fireMode::auto_) fireSemi();
+    if (currentMode == fireMode::launcher) fireLauncher();
+    if (currentMode == fireMode::burst) startRoutine(fireBurst());
+    if (bulletsLeft > 0) isFiring = true;
+}
+
+bool WeaponScriptNEW::fireRateAllows() {
+    float t = now();
+    // A long pause must not bank shots: the first request after it fires at once, the next one a
+    // whole fire rate later.
+    if (nextFireTime < t - fireRate) nextFireTime = t - time().deltaTime;
+    return nextFireTime < t;
+}
+
+void WeaponScriptNEW::fireSemi() {
+    if (reloading || bulletsLeft <= 0) {
+        if (bulletsLeft == 0) startRoutine(OutOfAmmo());
+        return;
+    }
+    if (fireRateAllows()) {
+        startRoutine(fireOneBullet());  // the shot's own refusal test still sees the old time
+        nextFireTime = now() + fireRate;
+    }
+}
+
+void WeaponScriptNEW::fireLauncher() {
+    if (reloading || projectiles <= 0) {
+        if (projectiles == 0) startRoutine(OutOfAmmo());
+        return;
+    }
+    if (fireRateAllows()) {
+        fireProjectile();
+        nextFireTime = now() + fireRate;
+    }
+}
+
+Routine WeaponScriptNEW::fireBurst() {
+    int shotCounter = 0;
+    if (reloading || bursting || bulletsLeft <= 0) {
+        if (bulletsLeft <= 0) startRoutine(OutOfAmmo());
+        co_return;
+    }
+    if (!fireRateAllows()) {
+        bursting = false;
+        co_return;
+    }
+    // A burst that runs dry keeps its timing but fires nothing; nothing here tests `reloading`.
+    while (shotCounter < shotsPerBurst) {
+        bursting = true;
+        ++shotCounter;
+        if (bulletsLeft > 0) startRoutine(fireOneBullet());
+        co_await waitSeconds(burstTime);
+    }
+    nextFireTime = now() + fireRate;
+    bursting = false;
+}
+
+// ---- the hit-scan shot -----------------------------------------------------------------------
+
+Routine WeaponScriptNEW::fireOneBullet() {
+    if (nextFireTime > now() || draw) {
+        if (bulletsLeft <= 0) startRoutine(OutOfAmmo());
+        co_return;
+    }
+    // A small random spread, scaled by the current spread value, in the firearm's own axes.
+    float a = random().range(-0.01f, 0.01f);
+    float b = random().range(-0.01f, 0.01f);
+    Vec3 direction = object().transformDirection(Vec3(a * triggerTime, b * triggerTime, 1.0f));
+    (void)direction;
+
+    m_LastFrameShot = static_cast<int>(time().frameCount);
+    KickBack();
+    --bulletsLeft;
+}
+
+AudioSource* WeaponScriptNEW::PlayAudioClip(const AudioClip*, Vec3, float) { return nullptr; }
+
+void WeaponScriptNEW::lateUpdate() {}
+
+// ---- launcher --------------------------------------------------------------------------------
+
+void WeaponScriptNEW::fireProjectile() {
+    if (projectiles <= 0 || draw || launcjerReload) return;
+    SceneObject* at = launchPosition.get();
+    Vec3 pos = at ? at->position() : object().position();
+    Quat rot = at ? at->rotation() : object().rotation();
+    world().spawn(projectilePrefab, pos, rot);
+    --projectiles;
+    if (canReloadLauncher) startRoutine(ReloadLauncher());
+}
+
+void WeaponScriptNEW::showRocket(bool) {}
+
+Routine WeaponScriptNEW::ReloadLauncher() {
+    if (projectiles <= 0) {
+        if (rocket && projectiles == 0) showRocket(false);
+        co_return;
+    }
+    launcjerReload = true;
+    canSwicthMode = false;
+    startRoutine(DisableProjectileRenderer());
+    co_await waitSeconds(0.5f);
+    co_await waitSeconds(launcherReloadTime);
+    canSwicthMode = true;
+    launcjerReload = false;
+}
+
+Routine WeaponScriptNEW::DisableProjectileRenderer() {
+    showRocket(false);
+    co_await waitSeconds(launcherReloadTime / 1.5f);
+    showRocket(true);
+}
+
+void WeaponScriptNEW::EnableProjectileRenderer() { showRocket(true); }
+
+// ---- dry fire and reload ---------------------------------------------------------------------
+
+Routine WeaponScriptNEW::OutOfAmmo() {
+    if (reloading || playing) co_return;
+    playing = true;
+    PlayAudioClip(soundEmpty, object().position(), 0.7f);
+    co_await waitSeconds(0.2f);
+    playing = false;
+}
+
+Routine WeaponScriptNEW::Reload() {
+    if (ammoMode == Ammo::Magazines) {
+        if (reloading) co_return;
+        reloading = true;
+        canSwicthMode = false;
+        if (magazines > 0 && bulletsLeft != bulletsPerMag) {
+            co_await waitSeconds(reloadTime);
+            // The bullets left in the old magazine go with it.
+            --magazines;
+            bulletsLeft = bulletsPerMag;
+        }
+        reloading = false;
+        canSwicthMode = true;
+        isFiring = false;
+        co_return;
+    }
+    if (reloading) co_return;
+    if (magazines <= 0 || bulletsLeft == bulletsPerMag) co_return;
+    canSwicthMode = false;
+    reloading = true;
+    bool plenty = magazines > bulletsPerMag;
+    co_await waitSeconds(reloadTime);
+    if (plenty) {
+        magazines -= bulletsPerMag - bulletsLeft;
+        bulletsLeft = bulletsPerMag;
+    } else {
+        int n = bulletsPerMag;
+        if (n < magazines) n = magazines;
+        else if (n > magazines + bulletsLeft) n = magazines + bulletsLeft;
+        magazines = magazines + bulletsLeft - n;
+        bulletsLeft = n;
+    }
+    canSwicthMode = true;
+    reloading = false;
+}
+
+// ---- fire modes ------------------------------------------------------------------------------
+
+void WeaponScriptNEW::SwitchMode() {
+    if (secondMode == fireMode::none || !canSwicthMode) return;
+    if (currentMode == firstMode) startRoutine(SecondFireMode());
+    else startRoutine(FirstFireMode());
+}
+
+void WeaponScriptNEW::setModeSwitching() {
+    canSwicthMode = false;
+    selected = false;  // no fire requests and no display while the switch runs
+}
+
+void WeaponScriptNEW::finishModeSwitch(fireMode mode, float rate) {
+    currentMode = mode;
+    fireRate = rate;
+    selected = true;
+    canSwicthMode = true;
+}
+
+Routine WeaponScriptNEW::SecondFireMode() {
+    setModeSwitching();
+    co_await waitSeconds(0.6f);
+    finishModeSwitch(secondMode, fireRateSecondMode);
+}
+
+Routine WeaponScriptNEW::FirstFireMode() {
+    setModeSwitching();
+    co_await waitSeconds(0.6f);
+    finishModeSwitch(firstMode, fireRateFirstMode);
+}
+
+// ---- draw and put away -----------------------------------------------------------------------
+
+Routine WeaponScriptNEW::DrawWeapon() {
+    draw = true;
+    canSwicthMode = false;
+    co_await waitSeconds(drawTime);
+    draw = false;
+    reloading = false;
+    canSwicthMode = true;
+    selected = true;
+}
+
+void WeaponScriptNEW::Deselect() {
+    selected = false;
+    object().setLocalPosition(hipPosition);
+}
+
+// ---- aim, spread, recoil ---------------------------------------------------------------------
+
+void WeaponScriptNEW::Aiming() { aimingc = !aimingc; }
+
+float WeaponScriptNEW::playerSpeed() const { return 0.0f; }
+
+void WeaponScriptNEW::update() {
+    const float dt = time().deltaTime;
+    // Glide: linear, `aimSpeed` seconds from wherever it began; a reversal starts a new glide.
+    Vec3 pos = object().localPosition();
+    if (!aimingc || input().getButton("Run") || reloading) {
+        if (aiming) {
+            aiming = false;
+            curVect = hipPosition - pos;
+        }
+        if (math::distance(pos, hipPosition) < math::length(curVect) / aimSpeed * dt)
+            object().setLocalPosition(hipPosition);
+        else
+            object().setLocalPosition(pos + curVect / aimSpeed * dt);
+    } else {
+        if (!aiming) {
+            aiming = true;
+            curVect = aimPosition - pos;
+        }
+        if (pos != aimPosition) {
+            if (math::distance(pos, aimPosition) >= math::length(curVect) / aimSpeed * dt)
+                object().setLocalPosition(pos + curVect / aimSpeed * dt);
+            else
+                object().setLocalPosition(aimPosition);
+        }
+    }
+
+    if (aiming) {
+        baseInaccuracy = baseInaccuracyAIM;
+        maximumInaccuracy = maxInaccuracyAIM;
+    } else {
+        baseInaccuracy = baseInaccuracyHIP;
+        maximumInaccuracy = maxInaccuracyHIP;
+    }
+
+    // The spread moves by whole steps per frame, not scaled by the frame time.
+    float v = playerSpeed();
+    if (v > 3.0f) triggerTime += inaccuracyDecreaseOverTime;
+    if (isFiring) triggerTime += inaccuracyIncreaseOverTime;
+    else if (v < 3.0f) triggerTime -= inaccuracyDecreaseOverTime;
+    if (triggerTime >= maximumInaccuracy) triggerTime = maximumInaccuracy;
+    if (triggerTime <= baseInaccuracy) triggerTime = baseInaccuracy;  // the lower bound wins
+
+    if (nextFireTime > now()) isFiring = false;
+}
+
+void WeaponScriptNEW::KickBack() {
+    SceneObject* kick = kickGO.get();
+    if (!kick) return;
+    Vec3 e = kick->localEulerAngles();
+    e.x -= kickUpside;
+    e.y -= random().range(-kickSideways, kickSideways);
+    kick->setLocalEulerAngles(e);
+}
+
+void WeaponScriptNEW::onGUI() {}
