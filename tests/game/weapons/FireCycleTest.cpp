@@ -95,9 +95,9 @@ TEST(WeaponScriptNEWFire, BurstFiresItsShotsThenBlocksForTheFireRate) {
     // 3 shots 4 frames apart; the burst ends after 12 frames and blocks the next for 16 more.
     ASSERT_GE(frames.size(), 4u);
     EXPECT_EQ(frames[0] - first, 0);
-    EXPECT_NEAR(frames[1] - first, 4, 1);
-    EXPECT_NEAR(frames[2] - first, 8, 1);
-    EXPECT_NEAR(frames[3] - first, 29, 1);
+    EXPECT_EQ(frames[1] - first, 4);
+    EXPECT_EQ(frames[2] - first, 8);
+    EXPECT_EQ(frames[3] - first, 29);
 }
 
 TEST(WeaponScriptNEWFire, BurstWithOneBulletFiresOnceThenTwoSilentSteps) {
@@ -110,10 +110,10 @@ TEST(WeaponScriptNEWFire, BurstWithOneBulletFiresOnceThenTwoSilentSteps) {
     EXPECT_EQ(frames.size(), 1u);
     EXPECT_EQ(rig.gun->bulletsLeft, 0);
     EXPECT_TRUE(rig.gun->bursting);
-    rig.shotFrames(6);  // 0.2 s: still in the burst's third step
+    rig.shotFrames(6);  // 0.2 s: still in the burst's third step (0.21 s in all)
     EXPECT_TRUE(rig.gun->bursting);
     EXPECT_FALSE(rig.gun->playing);  // the silent steps click nothing
-    rig.shotFrames(3);
+    rig.shotFrames(4);
     EXPECT_FALSE(rig.gun->bursting);
     EXPECT_GT(rig.gun->nextFireTime, rig.world.time().time);
 }
