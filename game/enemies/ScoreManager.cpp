@@ -1,15 +1,25 @@
 #include "game/enemies/ScoreManager.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "engine/gui/GUISkin.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/Texture.h"
+#include "game/core/OneShotAudio.h"
 
 using namespace rm;
 
 RM_DESCRIBE(ScoreManager, "ScoreManager") {
     c.state("currentScore", &ScoreManager::currentScore);
     c.state("time", &ScoreManager::time);
+    c.field("hitCrosshairTexture", &ScoreManager::hitCrosshairTexture);
     c.state("alphaHit", &ScoreManager::alphaHit);
+    c.field("hitSound", &ScoreManager::hitSound);
+    c.field("mySkin", &ScoreManager::mySkin);
     c.field("pointsToNextRank", &ScoreManager::pointsToNextRank);
     c.state("rank", &ScoreManager::rank);
+    c.field("rankSound", &ScoreManager::rankSound);
     c.method<&ScoreManager::DrawCrosshair>("DrawCrosshair");
     c.method<&ScoreManager::addScore>("addScore");
 }
@@ -27,6 +37,7 @@ Routine ScoreManager::DrawCrosshair() {
     ScoreManager* sm = self.get();
     if (!sm) co_return;
     sm->time = 1.0f;
+    if (auto* source = sm->getComponent<AudioSource>()) source->playOneShot(sm->hitSound, 0.5f);
 }
 
 void ScoreManager::addScore(int value) {
@@ -38,11 +49,29 @@ void ScoreManager::addScore(int value) {
     pointsToNextRank += currentScore;
 }
 
-AudioSource* ScoreManager::PlayAudioClip(const AudioClip*, Vec3, float) { return nullptr; }
+AudioSource* ScoreManager::PlayAudioClip(const AudioClip* clip, Vec3 position, float volume) {
+    return playOneShotAudio(world(), clip, position, volume);
+}
 
 void ScoreManager::update() {
     if (time > 0.0f) time -= world().time().deltaTime;
     alphaHit = time;
 }
 
-void ScoreManager::onGUI() {}
+void ScoreManager::onGUI() {
+    auto& gui = world().system<Gui>();
+    gui.setSkin(mySkin);
+    const int W = gui.screenWidth();
+    const int H = gui.screenHeight();
+    const float h = static_cast<float>(H);
+    gui.label({40, h - 80, 100, 60}, " SCORE :");
+    gui.label({100, h - 80, 160, 60}, std::to_string(currentScore), gui.customStyle(0));
+    gui.label({40, h - 110, 100, 60}, " LVL :");
+    gui.label({100, h - 110, 160, 60}, std::to_string(rank), gui.customStyle(0));
+    // Drawn every pass; at an alpha of 0 or less it is simply invisible.
+    gui.setColor({1, 1, 1, alphaHit});
+    if (const Texture* t = hitCrosshairTexture)
+        gui.drawTexture({static_cast<float>((W - t->width) / 2), static_cast<float>((H - t->height) / 2),
+                         static_cast<float>(t->width), static_cast<float>(t->height)},
+                        t);
+}

@@ -1,7 +1,13 @@
 #include "game/weapons/WeaponScriptNEW.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "engine/gui/GUISkin.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/Texture.h"
 #include "engine/services/NotificationHub.h"
+#include "game/core/OneShotAudio.h"
 
 #include <cmath>
 
@@ -16,6 +22,11 @@ RM_DESCRIBE(WeaponScriptNEW, "WeaponScriptNEW") {
     c.field("secondMode", &W::secondMode);
     c.field("ammoMode", &W::ammoMode);
     c.field("canReloadLauncher", &W::canReloadLauncher);
+    c.field("soundDraw", &W::soundDraw);
+    c.field("soundFire", &W::soundFire);
+    c.field("soundReload", &W::soundReload);
+    c.field("soundEmpty", &W::soundEmpty);
+    c.field("switchModeSound", &W::switchModeSound);
     c.field("weaponAnim", &W::weaponAnim);
     c.field("Concrete", &W::Concrete);
     c.field("Wood", &W::Wood);
@@ -66,11 +77,13 @@ RM_DESCRIBE(WeaponScriptNEW, "WeaponScriptNEW") {
     c.state("aimingc", &W::aimingc);
     c.field("shotsPerBurst", &W::shotsPerBurst);
     c.field("burstTime", &W::burstTime);
+    c.field("mySkin", &W::mySkin);
     c.field("projectilePrefab", &W::projectilePrefab);
     c.field("projectileSpeed", &W::projectileSpeed);
     c.field("projectiles", &W::projectiles);
     c.field("launchPosition", &W::launchPosition);
     c.field("fireLauncherAnimGO", &W::fireLauncherAnimGO);
+    c.field("soundReloadLauncher", &W::soundReloadLauncher);
     c.state("launcjerReload", &W::launcjerReload);
     c.field("launcherReloadTime", &W::launcherReloadTime);
     c.field("reloadlauncher", &W::reloadlauncher);
@@ -78,6 +91,9 @@ RM_DESCRIBE(WeaponScriptNEW, "WeaponScriptNEW") {
     c.field("kickGO", &W::kickGO);
     c.field("kickUpside", &W::kickUpside);
     c.field("kickSideways", &W::kickSideways);
+    c.field("crosshairFirstModeHorizontal", &W::crosshairFirstModeHorizontal);
+    c.field("crosshairFirstModeVertical", &W::crosshairFirstModeVertical);
+    c.field("crosshairSecondMode", &W::crosshairSecondMode);
     c.state("adjustMaxCroshairSize", &W::adjustMaxCroshairSize);
     c.state("canSwicthMode", &W::canSwicthMode);
 
@@ -210,12 +226,26 @@ Routine WeaponScriptNEW::fireOneBullet() {
     Vec3 direction = object().transformDirection(Vec3(a * triggerTime, b * triggerTime, 1.0f));
     (void)direction;
 
+    PlayAudioClip(soundFire, object().position(), 0.7f);
     m_LastFrameShot = static_cast<int>(time().frameCount);
     KickBack();
     --bulletsLeft;
 }
 
-AudioSource* WeaponScriptNEW::PlayAudioClip(const AudioClip*, Vec3, float) { return nullptr; }
+AudioSource* WeaponScriptNEW::PlayAudioClip(const AudioClip* clip, Vec3 position, float volume) {
+    return playOneShotAudio(world(), clip, position, volume);
+}
+
+void WeaponScriptNEW::playOnSource(const AudioClip* clip) {
+    if (auto* source = getComponent<AudioSource>()) {
+        source->clip = clip;
+        source->play();
+    }
+}
+
+void WeaponScriptNEW::playOneShotOnSource(const AudioClip* clip) {
+    if (auto* source = getComponent<AudioSource>()) source->playOneShot(clip);
+}
 
 void WeaponScriptNEW::lateUpdate() {}
 
@@ -242,6 +272,7 @@ Routine WeaponScriptNEW::ReloadLauncher() {
     canSwicthMode = false;
     startRoutine(DisableProjectileRenderer());
     co_await waitSeconds(0.5f);
+    playOneShotOnSource(soundReloadLauncher);
     co_await waitSeconds(launcherReloadTime);
     canSwicthMode = true;
     launcjerReload = false;
@@ -265,12 +296,15 @@ Routine WeaponScriptNEW::OutOfAmmo() {
     playing = false;
 }
 
+void WeaponScriptNEW::playReloadClipAndSound() { playOneShotOnSource(soundReload); }
+
 Routine WeaponScriptNEW::Reload() {
     if (ammoMode == Ammo::Magazines) {
         if (reloading) co_return;
         reloading = true;
         canSwicthMode = false;
         if (magazines > 0 && bulletsLeft != bulletsPerMag) {
+            playReloadClipAndSound();
             co_await waitSeconds(reloadTime);
             // The bullets left in the old magazine go with it.
             --magazines;
@@ -285,6 +319,7 @@ Routine WeaponScriptNEW::Reload() {
     if (magazines <= 0 || bulletsLeft == bulletsPerMag) co_return;
     canSwicthMode = false;
     reloading = true;
+    playReloadClipAndSound();
     bool plenty = magazines > bulletsPerMag;
     co_await waitSeconds(reloadTime);
     if (plenty) {
@@ -323,12 +358,14 @@ void WeaponScriptNEW::finishModeSwitch(fireMode mode, float rate) {
 
 Routine WeaponScriptNEW::SecondFireMode() {
     setModeSwitching();
+    playOnSource(switchModeSound);
     co_await waitSeconds(0.6f);
     finishModeSwitch(secondMode, fireRateSecondMode);
 }
 
 Routine WeaponScriptNEW::FirstFireMode() {
     setModeSwitching();
+    playOnSource(switchModeSound);
     co_await waitSeconds(0.6f);
     finishModeSwitch(firstMode, fireRateFirstMode);
 }
@@ -338,6 +375,7 @@ Routine WeaponScriptNEW::FirstFireMode() {
 Routine WeaponScriptNEW::DrawWeapon() {
     draw = true;
     canSwicthMode = false;
+    playOnSource(soundDraw);
     co_await waitSeconds(drawTime);
     draw = false;
     reloading = false;
@@ -410,4 +448,49 @@ void WeaponScriptNEW::KickBack() {
     kick->setLocalEulerAngles(e);
 }
 
-void WeaponScriptNEW::onGUI() {}
+void WeaponScriptNEW::onGUI() {
+    if (!selected) return;
+    auto& gui = world().system<Gui>();
+    gui.setSkin(mySkin);
+    const int W = gui.screenWidth();
+    const int H = gui.screenHeight();
+    const float w = static_cast<float>(W), h = static_cast<float>(H);
+    const GUIStyle* value = gui.customStyle(0);  // the skin's label style stands in without one
+
+    if (firesBullets()) {
+        bool loose = ammoMode == Ammo::Bullets;
+        gui.label({w - 200, h - 35, 200, 80}, loose ? "Bullets : " : "Ammo : ");
+        gui.label({w - 110, h - 35, 200, 80}, std::to_string(bulletsLeft), value);
+        gui.label({w - 80, h - 35, 200, 80}, (loose ? " |  " : " / ") + std::to_string(magazines));
+    }
+    if (firstMode != fireMode::none || secondMode != fireMode::none) {
+        gui.label({w - 200, h - 65, 200, 80}, "Firing Mode :");
+        gui.label({w - 110, h - 65, 200, 80}, rmEnumName(currentMode), value);
+    }
+    if (hasLauncher()) {
+        gui.label({w - 200, h - 95, 200, 80}, "Projectiles : ");
+        gui.label({w - 110, h - 95, 200, 80}, std::to_string(projectiles), value);
+    }
+    if (aiming) return;  // no crosshair at the sights
+
+    if (crosshairFirstModeHorizontal && currentMode != fireMode::launcher) {
+        // Whole-pixel halves; the arms move out with the spread.
+        const int tw = crosshairFirstModeHorizontal->width;
+        const int th = crosshairFirstModeHorizontal->height;
+        const float s = triggerTime * adjustMaxCroshairSize;
+        const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
+        const float left = static_cast<float>((W - tw) / 2);
+        const float top = static_cast<float>((H - th) / 2);
+        gui.drawTexture({static_cast<float>((tw + W) / 2) + s, top, fw, fh}, crosshairFirstModeHorizontal);
+        gui.drawTexture({left, static_cast<float>((th + H) / 2) + s, fw, fh}, crosshairFirstModeVertical);
+        gui.drawTexture({left - s - fw, top, fw, fh}, crosshairFirstModeHorizontal);
+        gui.drawTexture({left, top - s - fh, fw, fh}, crosshairFirstModeVertical);
+    }
+    if (crosshairSecondMode && currentMode == fireMode::launcher) {
+        const int hw = crosshairSecondMode->width / 2;
+        const int hh = crosshairSecondMode->height / 2;
+        gui.drawTexture({static_cast<float>((W - hw) / 2), static_cast<float>((H - hh) / 2), static_cast<float>(hw),
+                         static_cast<float>(hh)},
+                        crosshairSecondMode);
+    }
+}

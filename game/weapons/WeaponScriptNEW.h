@@ -145,6 +145,9 @@ private:
     bool firesBullets() const;  // one of the modes fires hit-scan shots
     bool hasLauncher() const;   // one of the modes is the launcher
     void showRocket(bool on);
+    void playOnSource(const rm::AudioClip* clip);         // as the source's own clip
+    void playOneShotOnSource(const rm::AudioClip* clip);  // over whatever it plays
+    void playReloadClipAndSound();
     void setModeSwitching();
     void finishModeSwitch(fireMode mode, float rate);
     float playerSpeed() const;

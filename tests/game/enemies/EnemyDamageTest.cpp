@@ -1,5 +1,10 @@
 // Body and head damage of an enemy, its dead replacement, and the score and rank it earns.
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/Texture.h"
 #include "game/enemies/AIdamageHEAD.h"
 #include "game/enemies/ScoreManager.h"
 #include "game/enemies/ZombieDamage.h"
@@ -11,6 +16,7 @@ using namespace rm;
 namespace {
 
 struct Level {
+    AudioClip hit{"hit", 0.2f}, rankUp{"rank", 1.0f};
     World world;
     ScoreManager* score = nullptr;
     SceneObject* deadTemplate = nullptr;
@@ -19,6 +25,9 @@ struct Level {
         auto& sm = world.createObject("ScoreManager");
         sm.setTag("ScoreManager");
         score = sm.addComponent<ScoreManager>();
+        sm.addComponent<AudioSource>();
+        score->hitSound = &hit;
+        score->rankSound = &rankUp;
         deadTemplate = &world.createTemplateObject("ZombieDead");
         world.step();
     }
@@ -193,4 +202,51 @@ TEST(ScoreManager, FurtherHitResetsTheMarkerToFull) {
     z->ApplyDamage(1);
     lv.world.runSeconds(0.12);
     EXPECT_GT(lv.score->alphaHit, 0.95f);
+}
+
+TEST(ScoreManager, HitSoundForEveryHitThatShowsTheMarkerRankSoundOnRising) {
+    Level lv;
+    auto& audio = lv.world.system<AudioSystem>();
+    for (int kill = 0; kill < 3; ++kill) {
+        auto* z = lv.enemy(100, 1000);
+        z->ApplyDamage(60);  // shows the marker
+        lv.world.runSeconds(0.2);
+        z->ApplyDamage(60);  // kills: no marker
+        lv.world.runSeconds(0.2);
+    }
+    auto hits = audio.startsOf("hit");
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_TRUE(hits[0].oneShot);
+    EXPECT_FLOAT_EQ(hits[0].scale, 0.5f);
+    EXPECT_EQ(hits[0].object, "ScoreManager");
+    auto ranks = audio.startsOf("rank");
+    ASSERT_EQ(ranks.size(), 1u);  // the third kill: 60 points, rank 1
+    EXPECT_EQ(ranks[0].object, "One shot audio");
+    EXPECT_FLOAT_EQ(ranks[0].volume, 1.0f);
+    EXPECT_EQ(lv.score->rank, 1);
+}
+
+TEST(ScoreManager, DisplayNearTheBottomLeftAndTheMarkerCentred) {
+    Level lv;
+    Texture marker;
+    marker.width = 33;
+    marker.height = 20;
+    lv.score->hitCrosshairTexture = &marker;
+    lv.score->addScore(60);
+    lv.score->time = 0.75f;
+    lv.world.step();
+    std::vector<GuiDrawItem> items;
+    for (auto& i : lv.world.system<Gui>().drawList())
+        if (i.owner.find(":ScoreManager") != std::string::npos) items.push_back(i);
+    ASSERT_EQ(items.size(), 5u);
+    std::vector<std::pair<std::string, Rect>> labels;
+    for (int i = 0; i < 4; ++i) labels.emplace_back(items[static_cast<std::size_t>(i)].text, items[static_cast<std::size_t>(i)].rect);
+    EXPECT_EQ(labels, (std::vector<std::pair<std::string, Rect>>{{" SCORE :", {40, 640, 100, 60}},
+                                                                {"60", {100, 640, 160, 60}},
+                                                                {" LVL :", {40, 610, 100, 60}},
+                                                                {"1", {100, 610, 160, 60}}}));
+    EXPECT_EQ(items[4].kind, GuiItemKind::Texture);
+    EXPECT_EQ(items[4].rect, (Rect{623, 350, 33, 20}));
+    EXPECT_NEAR(items[4].color.a, 0.75f - 1.0f / 60, 1e-5f);
+    EXPECT_FLOAT_EQ(items[0].color.a, 1.0f);  // the captions keep the plain colour
 }
