@@ -1,0 +1,83 @@
+#include "game/mobile/TouchLook.h"
+
+#include "engine/core/World.h"
+#include "engine/gui/ScreenTexture.h"
+
+#include <algorithm>
+
+using namespace rm;
+
+RM_DESCRIBE(TouchLook, "TouchLook") {
+    c.field("player", &TouchLook::player);
+    c.field("cameraObject", &TouchLook::cameraObject);
+    c.field("sensitivityX", &TouchLook::sensitivityX);
+    c.field("sensitivityY", &TouchLook::sensitivityY);
+    c.field("mouseSensitivity", &TouchLook::mouseSensitivity);
+    c.field("minimumY", &TouchLook::minimumY);
+    c.field("maximumY", &TouchLook::maximumY);
+    c.field("useMouse", &TouchLook::useMouse);
+    c.state("yaw", &TouchLook::yaw);
+    c.state("pitch", &TouchLook::pitch);
+}
+
+SceneObject* TouchLook::playerObject() const { return player ? player.get() : &object(); }
+
+SceneObject* TouchLook::camera() const {
+    if (cameraObject) return cameraObject.get();
+    // The first descendant tagged "MainCamera", depth first.
+    std::vector<SceneObject*> stack(playerObject()->children().rbegin(), playerObject()->children().rend());
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (o->compareTag("MainCamera")) return o;
+        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+    }
+    return nullptr;
+}
+
+void TouchLook::start() {
+    Vec3 e = playerObject()->eulerAngles();
+    yaw = e.y;
+    if (SceneObject* cam = camera()) {
+        float p = cam->localEulerAngles().x;
+        pitch = p > 180.0f ? p - 360.0f : p;
+    }
+}
+
+static bool onAnyButton(World& world, Vec2 point) {
+    for (auto* t : world.findObjectsOfType<ScreenTexture>())
+        if (t->enabled() && t->hitTest(point)) return true;
+    return false;
+}
+
+void TouchLook::update() {
+    Input& in = input();
+    float dYaw = 0.0f, dPitch = 0.0f;
+    for (const Touch& t : in.touches()) {
+        bool button = std::find(buttonFingers_.begin(), buttonFingers_.end(), t.fingerId) != buttonFingers_.end();
+        if (t.phase == TouchPhase::Began) {
+            if (onAnyButton(world(), t.position)) buttonFingers_.push_back(t.fingerId);
+            continue;
+        }
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            std::erase(buttonFingers_, t.fingerId);
+            continue;
+        }
+        if (button || t.phase != TouchPhase::Moved) continue;
+        dYaw += t.deltaPosition.x * sensitivityX;
+        dPitch -= t.deltaPosition.y * sensitivityY;  // dragging up looks up
+    }
+    if (useMouse) {
+        dYaw += in.getAxis("Mouse X") * mouseSensitivity;
+        dPitch -= in.getAxis("Mouse Y") * mouseSensitivity;
+    }
+    if (dYaw == 0.0f && dPitch == 0.0f) return;
+    yaw = math::repeat(yaw + dYaw, 360.0f);
+    pitch = math::clamp(pitch + dPitch, minimumY, maximumY);
+    SceneObject* p = playerObject();
+    p->setRotation(math::euler(0.0f, yaw, 0.0f));
+    if (SceneObject* cam = camera(); cam && cam != p) {
+        Vec3 e = cam->localEulerAngles();
+        cam->setLocalRotation(math::euler(pitch, 0.0f, e.z));
+    }
+}
