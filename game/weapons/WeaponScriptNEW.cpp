@@ -1,5 +1,6 @@
 #include "game/weapons/WeaponScriptNEW.h"
 
+#include "engine/animation/Animation.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
@@ -228,6 +229,7 @@ Routine WeaponScriptNEW::fireOneBullet() {
 
     PlayAudioClip(soundFire, object().position(), 0.7f);
     m_LastFrameShot = static_cast<int>(time().frameCount);
+    playFireClip();
     KickBack();
     --bulletsLeft;
 }
@@ -257,6 +259,7 @@ void WeaponScriptNEW::fireProjectile() {
     Vec3 pos = at ? at->position() : object().position();
     Quat rot = at ? at->rotation() : object().rotation();
     world().spawn(projectilePrefab, pos, rot);
+    if (Animation* a = animationOf(fireLauncherAnimGO)) a->play("FireGL");
     --projectiles;
     if (canReloadLauncher) startRoutine(ReloadLauncher());
 }
@@ -273,6 +276,8 @@ Routine WeaponScriptNEW::ReloadLauncher() {
     startRoutine(DisableProjectileRenderer());
     co_await waitSeconds(0.5f);
     playOneShotOnSource(soundReloadLauncher);
+    setClipSpeed(reloadlauncher, 1.2f);
+    if (Animation* a = animationOf(weaponAnim)) a->play(reloadlauncher);
     co_await waitSeconds(launcherReloadTime);
     canSwicthMode = true;
     launcjerReload = false;
@@ -292,11 +297,42 @@ Routine WeaponScriptNEW::OutOfAmmo() {
     if (reloading || playing) co_return;
     playing = true;
     PlayAudioClip(soundEmpty, object().position(), 0.7f);
+    // Nothing sets the speed back: later shots play "Fire" at double speed too.
+    setClipSpeed("Fire", 2.0f);
+    playFireClip();
     co_await waitSeconds(0.2f);
     playing = false;
 }
 
-void WeaponScriptNEW::playReloadClipAndSound() { playOneShotOnSource(soundReload); }
+Animation* WeaponScriptNEW::animationOf(const ObjectRef& target) {
+    SceneObject* o = target.get();
+    return o ? o->getComponent<Animation>() : nullptr;
+}
+
+void WeaponScriptNEW::setClipSpeed(std::string_view clip, float speed) {
+    if (Animation* a = animationOf(weaponAnim))
+        if (AnimationState* s = a->state(clip)) s->speed = speed;
+}
+
+void WeaponScriptNEW::playFireClip() {
+    if (Animation* a = animationOf(weaponAnim)) {
+        a->rewind("Fire");
+        a->play("Fire");
+    }
+}
+
+void WeaponScriptNEW::playAlone(std::string_view clip) {
+    if (Animation* a = animationOf(weaponAnim)) {
+        a->play(clip, PlayMode::StopAll);
+        a->crossFade(clip);
+    }
+}
+
+void WeaponScriptNEW::playReloadClipAndSound() {
+    setClipSpeed("Reload", reloadAnimSpeed);
+    playAlone("Reload");
+    playOneShotOnSource(soundReload);
+}
 
 Routine WeaponScriptNEW::Reload() {
     if (ammoMode == Ammo::Magazines) {
@@ -359,12 +395,17 @@ void WeaponScriptNEW::finishModeSwitch(fireMode mode, float rate) {
 Routine WeaponScriptNEW::SecondFireMode() {
     setModeSwitching();
     playOnSource(switchModeSound);
+    if (Animation* a = animationOf(weaponAnim)) a->play("SwitchAnim");
     co_await waitSeconds(0.6f);
     finishModeSwitch(secondMode, fireRateSecondMode);
 }
 
 Routine WeaponScriptNEW::FirstFireMode() {
     setModeSwitching();
+    if (Animation* a = animationOf(weaponAnim)) {
+        a->rewind("SwitchAnim");
+        a->play("SwitchAnim");
+    }
     playOnSource(switchModeSound);
     co_await waitSeconds(0.6f);
     finishModeSwitch(firstMode, fireRateFirstMode);
@@ -376,6 +417,7 @@ Routine WeaponScriptNEW::DrawWeapon() {
     draw = true;
     canSwicthMode = false;
     playOnSource(soundDraw);
+    playAlone("Draw");
     co_await waitSeconds(drawTime);
     draw = false;
     reloading = false;

@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace rm {
+class Animation;
 class AudioClip;
 class AudioSource;
 class GUISkin;
@@ -148,6 +150,10 @@ private:
     void playOnSource(const rm::AudioClip* clip);         // as the source's own clip
     void playOneShotOnSource(const rm::AudioClip* clip);  // over whatever it plays
     void playReloadClipAndSound();
+    static rm::Animation* animationOf(const rm::ObjectRef& target);
+    void setClipSpeed(std::string_view clip, float speed);  // on `weaponAnim`
+    void playFireClip();                                    // rewound, from the start
+    void playAlone(std::string_view clip);                  // stopping all others, then faded in
     void setModeSwitching();
     void finishModeSwitch(fireMode mode, float rate);
     float playerSpeed() const;

@@ -1,6 +1,8 @@
 // What the firearm plays and what it draws in the GUI pass.
 #include "WeaponRig.h"
 
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -105,6 +107,49 @@ TEST(WeaponScriptNEWSound, UnsetClipsPlayNothingAndMakeNoObject) {
     rig.frames(1);
     EXPECT_TRUE(rig.gun->playing);
     EXPECT_EQ(rig.world.find("One shot audio"), nullptr);
+}
+
+TEST(WeaponScriptNEWClips, DrawReloadFireAndSwitchPlayOnTheModel) {
+    AnimationClip drawClip{"Draw", 1.0f}, reloadClip{"Reload", 2.0f}, fireClip{"Fire", 0.5f}, switchClip{"SwitchAnim", 0.5f};
+    WeaponRig rig;
+    auto& model = rig.world.createObject("Model", rig.gunObj);
+    auto* anim = model.addComponent<Animation>();
+    anim->playAutomatically = false;
+    anim->clips = {&drawClip, &reloadClip, &fireClip, &switchClip};
+    rig.gun->weaponAnim = ObjectRef(model);
+    rig.world.step();
+    rig.gunObj->sendMessage("DrawWeapon", {}, SendOptions::DontRequireReceiver);
+    rig.frames(1);
+    EXPECT_EQ(anim->playingNames(), (std::vector<std::string>{"Draw"}));
+    rig.seconds(1.6);
+
+    rig.gun->bulletsLeft = 10;
+    rig.press("Reload");
+    rig.frames(1);
+    EXPECT_EQ(anim->playingNames(), (std::vector<std::string>{"Reload"}));
+    EXPECT_FLOAT_EQ(anim->state("Reload")->speed, 1.2f);
+    rig.seconds(3.1);
+
+    rig.press("CheckFireSemi");
+    rig.frames(1);
+    EXPECT_TRUE(anim->isPlaying("Fire"));
+    EXPECT_FLOAT_EQ(anim->state("Fire")->speed, 1.0f);
+    rig.seconds(1.0);
+    rig.gun->bulletsLeft = 0;
+    rig.press("CheckFireSemi");  // the dry click plays "Fire" at double speed, and it stays so
+    rig.frames(1);
+    EXPECT_TRUE(anim->isPlaying("Fire"));
+    EXPECT_FLOAT_EQ(anim->state("Fire")->speed, 2.0f);
+    rig.gun->bulletsLeft = 5;
+    rig.seconds(1.0);
+    rig.press("CheckFireSemi");
+    rig.frames(1);
+    EXPECT_FLOAT_EQ(anim->state("Fire")->speed, 2.0f);
+    EXPECT_NEAR(anim->state("Fire")->time, 2.0f / 60, 1e-4f);  // rewound by the shot
+
+    rig.press("SwitchMode");
+    rig.frames(1);
+    EXPECT_TRUE(anim->isPlaying("SwitchAnim"));
 }
 
 TEST(WeaponScriptNEWHud, AmmunitionAndModeLinesForBothAmmoModes) {
