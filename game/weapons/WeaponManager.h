@@ -1,0 +1,57 @@
+#pragma once
+// The weapons the player carries: shows exactly one at a time, switches on the swap buttons,
+// swaps the held weapon for one lying in the level, drops weapon models into the world and hands
+// ammunition and health pick-ups to the held weapon or the player.
+//
+// It reaches the weapons through its lists, never through the hierarchy, and talks to them only by
+// the messages DrawWeapon and Deselect and by switching their objects and first scripts on and off.
+#include "engine/core/Component.h"
+#include "engine/core/Value.h"
+#include "engine/routines/Routine.h"
+
+#include <string>
+#include <vector>
+
+class WeaponManager : public rm::Component {
+    RM_COMPONENT_CLASS(WeaponManager)
+
+    std::vector<rm::ObjectRef> weaponsInUse;   // carried weapons, in switching order (slots)
+    std::vector<rm::ObjectRef> weaponsInGame;  // every weapon object under the holder, by weapon number
+    std::vector<rm::ObjectRef> worldModels;    // dropped model for each weapon number
+    float distance = 2.0f;                     // length of the pick-up rays, metres
+    rm::LayerMask layerMaskWeapon;
+    rm::LayerMask layerMaskAmmo;
+    rm::ObjectRef dropPosition;
+    float switchWeaponTime = 0.5f;             // seconds of each half of a switch
+    bool canSwitch = true;
+    bool showWepGui = false;
+    bool showAmmoGui = false;
+    int weaponToSelect = 0;                    // slot of the selected weapon
+    int setElement = 0;                        // weapon number of the weapon in sight
+    int weaponToDrop = 0;                      // weapon number of the selected weapon
+
+    void start() override;
+
+    void DeselectWeapon();
+    rm::Routine Wait();
+    void SelectWeapon(int i);
+    void DropWeapon(int index);
+    void SwapPrevious();
+    void SwapNext();
+    void Pickupz();
+    void Pickupzn();
+    void ArrangeWeaponsInUse(std::vector<int> weaponIdsToEnable);
+
+private:
+    friend struct WeaponManagerFields;
+    void warn(const std::string& what) const;
+    // A carried slot's object, or nullptr with a log line naming the bad slot.
+    rm::SceneObject* carried(int slot, const char* purpose) const;
+
+    bool equipped = false;             // the weapon in sight is already carried
+    std::string textFromPickupScript;  // second line of the ammunition text
+    std::string notes;                 // first line of the ammunition text
+    std::string note = "Tap To PickUp";
+    std::string note2 = "Select appropriate weapon to pick up ammo";
+    bool pickupp = false;              // the pick-up button was just tapped
+};
