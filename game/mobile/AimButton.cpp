@@ -1,0 +1,28 @@
+#include "game/mobile/AimButton.h"
+
+#include "engine/core/World.h"
+#include "engine/gui/Texture.h"
+#include "engine/gui/UIImage.h"
+#include "engine/services/NotificationHub.h"
+
+RM_DESCRIBE(AimButton, "AimButton") {
+    c.field("touchCount", &AimButton::touchCount);
+    c.field("AimTexture", &AimButton::AimTexture);
+    c.field("AimNot", &AimButton::AimNot);
+    c.field("isAim", &AimButton::isAim);
+    c.method<&AimButton::Aim>("Aim");
+}
+
+void AimButton::update() {
+    touchCount += input().touchCount();
+    if (!isAim) show(AimNot);
+}
+
+void AimButton::Aim() {
+    rm::NotificationHub::DefaultCenter(world()).PostNotification(this, "Aiming");
+    show(AimTexture);
+}
+
+void AimButton::show(const rm::Texture* sprite) {
+    if (auto* image = getComponent<rm::UIImage>()) image->sprite = sprite;
+}

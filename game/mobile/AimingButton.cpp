@@ -1,0 +1,14 @@
+#include "game/mobile/AimingButton.h"
+
+#include "engine/gui/Texture.h"
+
+RM_DESCRIBE(AimingButton, "AimingButton") {
+    c.base<TouchButton>();
+    c.field("AimTexture", &AimingButton::AimTexture);
+    c.field("AimNot", &AimingButton::AimNot);
+}
+
+void AimingButton::handleTouches(const std::vector<rm::Touch>& touches) {
+    static const std::string kNotification("Aiming");
+    pressRule(touches, AimTexture, AimNot, kNotification);
+}

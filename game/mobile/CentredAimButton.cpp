@@ -1,0 +1,25 @@
+#include "game/mobile/CentredAimButton.h"
+
+#include "engine/core/World.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/ScreenTexture.h"
+#include "engine/gui/Texture.h"
+
+RM_DESCRIBE(CentredAimButton, "123") {
+    c.base<TouchButton>();
+    c.field("AimTexture", &CentredAimButton::AimTexture);
+    c.field("AimNot", &CentredAimButton::AimNot);
+    c.field("varrealx", &CentredAimButton::varrealx);
+    c.field("varrealy", &CentredAimButton::varrealy);
+}
+
+void CentredAimButton::handleTouches(const std::vector<rm::Touch>& touches) {
+    static const std::string kAiming("Aiming");
+    if (rm::ScreenTexture* s = screen()) {
+        const auto& gui = world().system<rm::Gui>();
+        // Whole-pixel halves: an odd screen puts the centre on the lower pixel.
+        s->pixelInset.x = static_cast<float>(gui.screenWidth() / 2) - varrealx;
+        s->pixelInset.y = static_cast<float>(gui.screenHeight() / 2) - varrealy;
+    }
+    pressRule(touches, AimTexture, AimNot, kAiming);
+}

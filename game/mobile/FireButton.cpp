@@ -1,0 +1,24 @@
+#include "game/mobile/FireButton.h"
+
+#include "engine/gui/Texture.h"
+
+RM_DESCRIBE(FireButton, "FireButton") {
+    c.base<TouchButton>();
+    c.field("FireTexture", &FireButton::FireTexture);
+    c.field("FireNot", &FireButton::FireNot);
+}
+
+void FireButton::handleTouches(const std::vector<rm::Touch>& touches) {
+    static const std::string kCheckFireSemi("CheckFireSemi");
+    for (const rm::Touch& t : touches) {
+        if (liesOn(t)) {
+            ++touchCount;
+            show(FireTexture);
+            post(kCheckFireSemi);
+        } else {
+            show(FireNot);
+        }
+    }
+    // Every finger lifted: the button lets go of its pressed look at once.
+    if (touches.empty()) show(FireNot);
+}

@@ -1,0 +1,20 @@
+#include "game/mobile/FlashlightButton.h"
+
+#include "engine/gui/Texture.h"
+
+RM_DESCRIBE(FlashlightButton, "FlashlightButton") {
+    c.base<TouchButton>();
+    c.field("LightTexture", &FlashlightButton::LightTexture);
+    c.field("LightNot", &FlashlightButton::LightNot);
+}
+
+void FlashlightButton::handleTouches(const std::vector<rm::Touch>& touches) {
+    static const std::string kLights("Lights");
+    for (const rm::Touch& t : touches) {
+        if (!begins(t) || !liesOn(t)) continue;
+        ++touchCount;
+        post(kLights);
+        // An unset picture counts as "not off", so the first press of an unset button shows off.
+        show(shown() == LightNot ? LightTexture : LightNot);
+    }
+}

@@ -1,0 +1,24 @@
+#include "game/mobile/PickupButton.h"
+
+#include "engine/gui/Texture.h"
+
+RM_DESCRIBE(PickupButton, "PickupButton") {
+    c.base<TouchButton>();
+    c.field("PickupTexture", &PickupButton::PickupTexture);
+    c.field("PickupNot", &PickupButton::PickupNot);
+}
+
+void PickupButton::handleTouches(const std::vector<rm::Touch>& touches) {
+    static const std::string kPickupz("Pickupz");
+    static const std::string kPickupzn("Pickupzn");
+    for (const rm::Touch& t : touches) {
+        if (begins(t) && liesOn(t)) {
+            ++touchCount;
+            post(kPickupz);
+            show(PickupTexture);
+        } else {
+            post(kPickupzn);
+            show(PickupNot);
+        }
+    }
+}

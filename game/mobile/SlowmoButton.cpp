@@ -1,0 +1,24 @@
+#include "game/mobile/SlowmoButton.h"
+
+#include "engine/core/World.h"
+#include "engine/gui/Texture.h"
+
+RM_DESCRIBE(SlowmoButton, "SlowmoButton") {
+    c.base<TouchButton>();
+    c.field("SlowTexture", &SlowmoButton::SlowTexture);
+    c.field("SlowNot", &SlowmoButton::SlowNot);
+}
+
+void SlowmoButton::handleTouches(const std::vector<rm::Touch>& touches) {
+    for (const rm::Touch& t : touches) {
+        if (begins(t) && liesOn(t)) {
+            ++touchCount;
+            rm::World& w = world();
+            w.setTimeScale(w.time().timeScale == 1.0f ? 0.7f : 1.0f);
+            w.setFixedDeltaTime(w.time().timeScale * 0.02f);
+            show(SlowTexture);
+        } else {
+            show(SlowNot);
+        }
+    }
+}

@@ -1,0 +1,14 @@
+#include "game/mobile/SwapPrevButton.h"
+
+#include "engine/gui/Texture.h"
+
+RM_DESCRIBE(SwapPrevButton, "SwapPrevButton") {
+    c.base<TouchButton>();
+    c.field("SwapTexture", &SwapPrevButton::SwapTexture);
+    c.field("SwapNot", &SwapPrevButton::SwapNot);
+}
+
+void SwapPrevButton::handleTouches(const std::vector<rm::Touch>& touches) {
+    static const std::string kNotification("SwapPrevious");
+    pressRule(touches, SwapTexture, SwapNot, kNotification);
+}
