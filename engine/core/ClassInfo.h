@@ -363,6 +363,8 @@ public:
     bool isA(const ClassInfo& other) const;
 
     void finish();  // builds the id table; called once the description is complete
+    const MethodInfo* const* methodTable() const { return byId_; }
+    std::uint32_t methodTableSize() const { return idCount_; }
 
 private:
     std::vector<const MethodInfo*> byIdStore_;

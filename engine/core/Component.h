@@ -82,6 +82,9 @@ private:
     friend class World;
     SceneObject* object_ = nullptr;
     const ClassInfo* info_ = nullptr;
+    // The class's receiver table, kept here so delivery reads it without going through info_.
+    const MethodInfo* const* methods_ = nullptr;
+    std::uint32_t methodCount_ = 0;
     ComponentTable::Key key_;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -93,6 +93,8 @@ void World::attachComponent(SceneObject& obj, std::unique_ptr<Component> c, cons
     Component* raw = c.get();
     raw->object_ = &obj;
     raw->info_ = &info;
+    raw->methods_ = info.methodTable();
+    raw->methodCount_ = info.methodTableSize();
     raw->key_ = componentTable_.add(raw);
     obj.components_.push_back(std::move(c));
     if (obj.template_) return;
@@ -410,14 +412,14 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
                 (m.takesArgument ? m.parameter : "no argument") + ", not " + arg.describe());
 }
 
-int World::deliver(SceneObject& obj, std::uint32_t id, const MessageArg& arg) {
+[[gnu::always_inline]] inline int World::deliver(SceneObject& obj, std::uint32_t id, const MessageArg& arg) {
     if (obj.destroyed_ || obj.template_ || !obj.activeInHierarchy_) return 0;
     int reached = 0;
     // Components added while delivering do not receive this message.
     const std::size_t n = obj.components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = obj.components_[i].get();
-        const MethodInfo* m = c->info_->method(id);
+        const MethodInfo* m = id < c->methodCount_ ? c->methods_[id] : nullptr;
         if (!m || c->destroyed_) continue;
         if (m->invoke(*c, arg) == CallResult::BadArgument) [[unlikely]] {
             badArgument(obj, *c, *m, arg);
