@@ -172,9 +172,11 @@ void Gui::endArea() {
 
 void Gui::beginVertical() {
     ensurePass();
-    Rect r = nextLayoutRect(GUISkin::builtIn().label, {});
-    r.height = 0;
-    groups_.push_back({r, 0, false});
+    // The group starts at the enclosing group's cursor, as wide as it; its height is what its
+    // elements use, added to the enclosing group at endVertical.
+    Rect outer = groups_.empty() ? Rect{0, 0, float(screenWidth_), float(screenHeight_)} : groups_.back().rect;
+    float used = groups_.empty() ? screenCursor_ : groups_.back().cursor;
+    groups_.push_back({{outer.x, outer.y + used, outer.width, 0}, 0, false});
 }
 
 void Gui::endVertical() {
@@ -185,7 +187,8 @@ void Gui::endVertical() {
     }
     float used = groups_.back().cursor;
     groups_.pop_back();
-    if (!groups_.empty()) groups_.back().cursor += used;
+    if (groups_.empty()) screenCursor_ += used;
+    else groups_.back().cursor += used;
 }
 
 Rect Gui::nextLayoutRect(const GUIStyle& style, GuiLayoutOptions o) {

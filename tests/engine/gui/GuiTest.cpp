@@ -188,6 +188,8 @@ TEST_F(GuiTest, LayoutAreaStacksAColumnOfButtons) {
         for (std::size_t i = 0; i < levels.size(); ++i)
             if (g.layoutButton(levels[i], nullptr, {0, 50})) chosen = static_cast<int>(i);
         g.endVertical();
+        g.space(10);
+        g.layoutLabel("below the column", nullptr, {0, 30});
         g.label({0, 200, 100, 20}, "in area");  // plain calls take the area's corner as origin
         g.endArea();
     });
@@ -196,11 +198,12 @@ TEST_F(GuiTest, LayoutAreaStacksAColumnOfButtons) {
     s->frames[2] = [](Input& in) { in.touchUp(0, {600, 720 - 330}); };
     world.run(3);
     const auto& list = gui.drawList();
-    ASSERT_EQ(list.size(), 4u);
+    ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list[0].rect, (Rect{540, 260, 200, 50}));
     EXPECT_EQ(list[1].rect, (Rect{540, 310, 200, 50}));
     EXPECT_EQ(list[2].rect, (Rect{540, 360, 200, 50}));
-    EXPECT_EQ(list[3].rect, (Rect{540, 460, 100, 20}));
+    EXPECT_EQ(list[3].rect, (Rect{540, 420, 200, 30}));
+    EXPECT_EQ(list[4].rect, (Rect{540, 460, 100, 20}));
     EXPECT_EQ(chosen, 1);
 }
 
