@@ -63,6 +63,7 @@ TEST(DurabilityTest, AKillMidStreamLosesNoAcknowledgedWriteAndLeavesTheFileWhole
         int counter = db.getInt("counter").value_or(-1);
         EXPECT_TRUE(counter == last || counter == last + 1) << "counter " << counter << ", last acknowledged " << last;
         for (int k = 1; k <= last; ++k) ASSERT_EQ(db.getString("k" + std::to_string(k)), std::to_string(k)) << k;
-        next = counter + 1;
+        // Go on after the last acknowledged pair: a counter that beat the kill may lack its "k".
+        next = last + 1;
     }
 }
