@@ -1,0 +1,268 @@
+#include "TestComponents.h"
+
+#include "engine/content/SceneDump.h"
+#include "engine/content/SceneLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace rm;
+using namespace rmtest;
+
+namespace {
+
+const std::string kDir = std::string(RM_FIXTURE_DIR) + "/content/";
+
+template <class T>
+T* component(World& w, const std::string& path) {
+    for (auto* o : w.allObjects())
+        if (o->path() == path) return o->getComponent<T>();
+    return nullptr;
+}
+
+SceneObject* object(World& w, const std::string& path) {
+    for (auto* o : w.allObjects())
+        if (o->path() == path) return o;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(SceneLoader, ReadsEveryValueTypeAndReference) {
+    World w;
+    auto r = loadScene(w, kDir + "scene.json");
+    ASSERT_TRUE(r.ok) << r.diagnostics.text();
+    EXPECT_EQ(r.sceneName, "test level");
+    ASSERT_EQ(r.roots.size(), 5u);
+
+    auto* rifle = component<TestProp>(w, "Player/WeaponHolder/Rifle");
+    ASSERT_NE(rifle, nullptr);
+    EXPECT_TRUE(rifle->on);
+    EXPECT_EQ(rifle->count, 30);
+    EXPECT_FLOAT_EQ(rifle->speed, 0.1f);
+    EXPECT_EQ(rifle->label, "AK");
+    EXPECT_EQ(rifle->size, Vec2(3, 4));
+    EXPECT_EQ(rifle->offset, Vec3(0.5f, -0.25f, 1));
+    EXPECT_NEAR(math::angle(rifle->turn, math::euler(10, 20, 30)), 0.0f, 0.01f);
+    EXPECT_EQ(rifle->tint, (Color{1, 0.5f, 0, 1}));
+    EXPECT_EQ(rifle->area, (Rect{0, 0, 64, 32}));
+    EXPECT_EQ(rifle->mode, Mode::automatic);
+    EXPECT_EQ(rifle->mask.bits, (1u << 0) | (1u << 8) | (1u << 12));
+    EXPECT_EQ(rifle->numbers, (std::vector<int>{1, 2, 3}));
+    ASSERT_NE(rifle->clip, nullptr);
+    EXPECT_FLOAT_EQ(rifle->clip->length, 0.25f);
+    EXPECT_EQ(object(w, "Player/WeaponHolder/Rifle")->layer(), 9);
+
+    // By path into a template instance, by id, by root name, to a template, and an empty slot.
+    SceneObject* head = object(w, "zombie one/Hips/Head");
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(rifle->target.get(), head);
+    EXPECT_EQ(rifle->body.get(), head->getComponent<TestSphere>());
+    ASSERT_EQ(rifle->targets.size(), 4u);
+    EXPECT_EQ(rifle->targets[0].get(), object(w, "Player"));
+    EXPECT_EQ(rifle->targets[1].get(), object(w, "Floor"));
+    EXPECT_EQ(rifle->targets[2].get(), w.findTemplate("blood"));
+    EXPECT_FALSE(rifle->targets[3]);
+
+    EXPECT_EQ(component<TestWatcher>(w, "Watcher")->watched.get(), rifle);
+    EXPECT_FALSE(component<TestWatcher>(w, "Watcher")->enabled());
+}
+
+TEST(SceneLoader, TemplateInstancesTakeOverridesAndKeepTheirOwnReferences) {
+    World w;
+    auto r = loadScene(w, kDir + "scene.json");
+    ASSERT_TRUE(r.ok) << r.diagnostics.text();
+
+    SceneObject* z = object(w, "zombie one");
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->tag(), "Enemy");
+    EXPECT_EQ(z->layer(), 8);
+    EXPECT_EQ(z->localPosition(), Vec3(3, 0, 8));
+    auto* zp = z->getComponent<TestProp>();
+    EXPECT_EQ(zp->count, 5);             // the instance's own value
+    EXPECT_EQ(zp->label, "zombie");      // the template's value
+    EXPECT_EQ(zp->target.get(), object(w, "Player"));       // an instance reference, in the scene
+    EXPECT_EQ(zp->body.get(), object(w, "zombie one/Hips/Head")->getComponent<TestSphere>());  // the template's, in the copy
+    EXPECT_FLOAT_EQ(object(w, "zombie one/Hips/Head")->getComponent<TestSphere>()->radius, 0.3f);
+    ASSERT_NE(component<TestWatcher>(w, "zombie one/Hips/Head"), nullptr);  // added by the override
+
+    // A template made from another: its changes on top, and what the instance adds.
+    SceneObject* big = object(w, "Big Zombie");
+    ASSERT_NE(big, nullptr);
+    EXPECT_FALSE(big->activeSelf());
+    EXPECT_EQ(big->localScale(), Vec3(2, 2, 2));
+    EXPECT_EQ(big->getComponent<TestProp>()->count, 9);
+    EXPECT_EQ(big->getComponent<TestProp>()->target.get(), object(w, "Big Zombie/Hips/Head"));
+    ASSERT_EQ(big->childCount(), 2u);
+    EXPECT_EQ(big->child(1)->name(), "Hat");
+    EXPECT_EQ(big->child(1)->getComponent<TestWatcher>()->watched.get(), big->getComponent<TestProp>());
+
+    // Template objects are kept apart from the scene, and a spawned copy refers into itself.
+    SceneObject* tz = w.findTemplate("zombie");
+    ASSERT_NE(tz, nullptr);
+    EXPECT_TRUE(tz->isTemplate());
+    SceneObject* copy = w.spawn(tz, Vec3(0, 0, 30), math::identity());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getComponent<TestProp>()->target.get(), copy->find("Hips/Head"));
+}
+
+TEST(SceneLoader, AwakeRunsOnlyOnceEveryReferenceIsWired) {
+    World w;
+    ASSERT_TRUE(loadScene(w, kDir + "scene.json").ok);
+    // The watcher on the zombie's head wakes after the rifle (later in the file) has its label.
+    EXPECT_EQ(component<TestWatcher>(w, "zombie one/Hips/Head")->seenAtAwake, "AK");
+    // Inactive objects do not wake.
+    EXPECT_EQ(component<TestWatcher>(w, "Big Zombie/Hat")->seenAtAwake, "");
+}
+
+TEST(SceneLoader, DumpReadsBackToTheSameDump) {
+    World w1;
+    ASSERT_TRUE(loadScene(w1, kDir + "scene.json").ok);
+    w1.run(3);
+    component<TestProp>(w1, "Player/WeaponHolder/Rifle")->hits = 4;
+    DumpOptions o;
+    o.relativeTo = kDir;
+    std::string first = dumpWorld(w1, o);
+
+    World w2;
+    auto r = loadSceneText(w2, first, kDir + "dump.json");
+    ASSERT_TRUE(r.ok) << r.diagnostics.text() << first;
+    EXPECT_EQ(component<TestProp>(w2, "Player/WeaponHolder/Rifle")->hits, 4);  // state reads back
+    EXPECT_EQ(dumpWorld(w2, o), first);
+    EXPECT_EQ(stateHash(w2), stateHash(w1));
+}
+
+TEST(SceneLoader, DumpGivesIdsToObjectsAPathCannotReach) {
+    World w;
+    auto& a = w.createObject("Twin");
+    w.createObject("Twin");
+    auto& b = w.createObject("Twin");
+    auto* p = a.addComponent<TestProp>();
+    p->target = ObjectRef(b);
+    p->targets = {ObjectRef(a)};
+    std::string text = dumpWorld(w);
+    EXPECT_NE(text.find("\"target\": \"#2\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"targets\": [\"Twin\"]"), std::string::npos) << text;
+
+    World w2;
+    ASSERT_TRUE(loadSceneText(w2, text, "twins.json").ok);
+    EXPECT_EQ(w2.roots()[0]->getComponent<TestProp>()->target.get(), w2.roots()[2]);
+}
+
+TEST(SceneLoader, SceneFromOneFileReusesTemplatesAlreadyInTheWorld) {
+    World w;
+    ASSERT_TRUE(loadScene(w, kDir + "scene.json").ok);
+    std::string second = R"({"include": ["test-templates.json"], "objects": [{"template": "zombie", "name": "late"}]})";
+    auto r = loadSceneText(w, second, kDir + "second.json");
+    ASSERT_TRUE(r.ok) << r.diagnostics.text();
+    EXPECT_NE(object(w, "late/Hips/Head"), nullptr);
+}
+
+TEST(SceneLoader, AFailedLoadLeavesNothingBehind) {
+    World w;
+    std::string bad = R"({"include": ["test-templates.json"], "objects": [
+        {"template": "zombie"}, {"name": "x", "components": [{"type": "TestProp", "count": "many"}]}]})";
+    auto r = loadSceneText(w, bad, kDir + "bad.json");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.diagnostics.size(), 1u) << r.diagnostics.text();
+    EXPECT_TRUE(w.allObjects().empty());
+    EXPECT_EQ(w.findTemplate("zombie"), nullptr);
+    EXPECT_EQ(w.findSystem<AssetStore>(), nullptr);
+    // ... and the world takes a good scene afterwards.
+    EXPECT_TRUE(loadScene(w, kDir + "scene.json").ok);
+}
+
+TEST(SceneLoader, EnumerationsAndLayerMasks) {
+    struct Case {
+        const char* value;
+        const char* field;
+        bool ok;
+        std::uint32_t bits;  // for masks
+        Mode mode;           // for modes
+    };
+    const Case cases[] = {
+        {R"("none")", "mode", true, 0, Mode::none},
+        {R"("burst")", "mode", true, 0, Mode::burst},
+        {R"(2)", "mode", true, 0, Mode::automatic},
+        {R"("Auto")", "mode", false, 0, Mode::semi},
+        {R"(4)", "mode", false, 0, Mode::semi},
+        {R"([])", "mask", true, 0, Mode::semi},
+        {R"([31, 0])", "mask", true, 0x80000001u, Mode::semi},
+        {R"(["Default", "Enemy"])", "mask", true, 0x101u, Mode::semi},
+        {R"([32])", "mask", false, 0, Mode::semi},
+        {R"(["Enmy"])", "mask", false, 0, Mode::semi},
+        {R"(8)", "mask", false, 0, Mode::semi},
+    };
+    for (auto& c : cases) {
+        World w;
+        std::string text = std::string(R"({"include": ["test-assets.json"], "objects": [{"name": "o", "components": [{"type": "TestProp", ")") +
+                           c.field + "\": " + c.value + "}]}]}";
+        auto r = loadSceneText(w, text, kDir + "case.json");
+        ASSERT_EQ(r.ok, c.ok) << c.field << " = " << c.value << "\n" << r.diagnostics.text();
+        if (!c.ok) continue;
+        auto* p = w.roots()[0]->getComponent<TestProp>();
+        if (std::string(c.field) == "mask") EXPECT_EQ(p->mask.bits, c.bits) << c.value;
+        else EXPECT_EQ(p->mode, c.mode) << c.value;
+    }
+}
+TEST(SceneLoader, ReportsEachFaultWhereItIs) {
+    // Each fixture holds one fault; "{dir}" stands for the fixtures' directory.
+    const std::pair<const char*, const char*> cases[] = {
+        {"syntax.json", "4:5: error: syntax: Missing ',' or ']' in array declaration"},
+        {"unknown-key.json", R"(3:19: error: object "a": unknown key "postion" (did you mean "position"?))"},
+        {"unknown-component.json",
+         R"(3:47: error: object "Crate": unknown component type "TestPorp" (did you mean "TestProp"?))"},
+        {"unknown-field.json",
+         R"(4:28: error: object "Crate", component "TestProp": unknown field "cuont" (did you mean "count"?))"},
+        {"state-field.json",
+         R"(5:8: error: object "Crate", component "TestProp", field "hits": is state that the component sets itself; a scene cannot set it)"},
+        {"wrong-type.json",
+         R"(4:68: error: object "Crate/Lid", component "TestProp", field "speed": expected a number, got the string "fast")"},
+        {"wrong-enum.json",
+         R"(3:65: error: object "Gun", component "TestProp", field "mode": expected one of "none", "semi", "auto", "burst", got the string "brust" (did you mean "burst"?))"},
+        {"dangling.json",
+         R"(4:69: error: object "Enemy", component "TestProp", field "target": no object with id or path "Player/Gnu" (did you mean "Player/Gun"?))"},
+        {"wrong-class.json",
+         R"(4:65: error: object "Bat", component "TestProp", field "body": the object "Ball" has no "TestSphere" component)"},
+        {"duplicate-id.json", R"(4:25: error: object "b": duplicate id "door" (first used at 3:25))"},
+        {"unknown-template.json", R"(4:18: error: unknown template "zombi" (did you mean "zombie"?))"},
+        {"unknown-asset.json",
+         R"(4:65: error: object "Gun", component "TestProp", field "clip": unknown TestClip "shoot" (did you mean "shot"?))"},
+        {"bad-asset.json", R"(3:44: error: asset "shot", "length": expected a length in seconds, 0 or more)"},
+        {"cycle.templates.json", R"(4:50: error: template instances form a cycle: "a" -> "b" -> "a")"},
+        {"class-check.json", R"(3:70: error: object "Ball", component "TestSphere", field "radius": must be greater than 0)"},
+        {"missing-include.json", R"(2:15: error: "include": cannot read "{dir}nowhere.json")"},
+    };
+    const std::string dir = kDir + "errors/";
+    for (auto& [file, expected] : cases) {
+        World w;
+        auto r = loadScene(w, dir + file);
+        std::string want = dir + file + ":" + expected + "\n";
+        for (auto at = want.find("{dir}"); at != std::string::npos; at = want.find("{dir}")) want.replace(at, 5, dir);
+        EXPECT_FALSE(r.ok) << file;
+        EXPECT_EQ(r.diagnostics.text(), want) << file;
+        EXPECT_TRUE(w.allObjects().empty()) << file;
+    }
+}
+
+TEST(SceneLoader, CollectsEveryErrorInFileOrder) {
+    World w;
+    std::string text = R"({"objects": [
+  {"name": "a", "components": [{"type": "TestProp", "count": 1.5, "speed": true}]},
+  {"name": "b", "layer": 40, "components": [{"type": "Nope"}]}
+]})";
+    auto r = loadSceneText(w, text, "many.json");
+    ASSERT_EQ(r.diagnostics.size(), 4u) << r.diagnostics.text();
+    EXPECT_EQ(r.diagnostics[0].column, 62);  // count
+    EXPECT_EQ(r.diagnostics[1].column, 76);  // speed
+    EXPECT_EQ(r.diagnostics[2].line, 3);     // layer
+    EXPECT_EQ(r.diagnostics[3].message, R"(object "b": unknown component type "Nope")");
+}
+
+TEST(SceneLoader, AnUnreadableFileIsSaidSo) {
+    World w;
+    auto r = loadScene(w, kDir + "no-such-scene.json");
+    EXPECT_TRUE(r.unreadable);
+    EXPECT_EQ(r.diagnostics.text(), kDir + "no-such-scene.json: error: cannot read the file\n");
+}
