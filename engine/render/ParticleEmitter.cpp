@@ -1,0 +1,32 @@
+#include "engine/render/ParticleEmitter.h"
+
+#include "engine/core/World.h"
+
+#include <cmath>
+
+namespace rm {
+
+RM_DESCRIBE(ParticleEmitter, "ParticleEmitter") {
+    c.field("emitting", &ParticleEmitter::emitting);
+    c.field("emissionRate", &ParticleEmitter::emissionRate);
+    c.field("lifetime", &ParticleEmitter::lifetime);
+    c.property<int>("emitted", [](const ParticleEmitter& p) { return p.emitted(); }, [](ParticleEmitter&, int) {}, false);
+    c.validate([](const ParticleEmitter& p, std::vector<FieldProblem>& out) {
+        if (!(p.emissionRate >= 0)) out.push_back({"emissionRate", "expected particles per second, 0 or more"});
+        if (!(p.lifetime >= 0)) out.push_back({"lifetime", "expected seconds, 0 or more"});
+    });
+}
+
+void ParticleEmitter::emitParticles(int count) {
+    if (count > 0) emitted_ += count;
+}
+
+void ParticleEmitter::update() {
+    if (!emitting || !(emissionRate > 0)) return;
+    carry_ += emissionRate * time().deltaTime;
+    float whole = std::floor(carry_);
+    emitted_ += static_cast<int>(whole);
+    carry_ -= whole;
+}
+
+}  // namespace rm
