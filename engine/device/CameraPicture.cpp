@@ -5,35 +5,43 @@
 
 namespace rm {
 
+CameraPicture::CameraPicture(Device& device, std::string deviceName, int requestedWidth, int requestedHeight)
+    : device_(&device), requestedWidth_(requestedWidth), requestedHeight_(requestedHeight) {
+    name = std::move(deviceName);
+    refresh();
+}
+
 void CameraPicture::play() {
-    if (!device_->camera(deviceName_)) {
-        log().warning("Camera picture: the device has no camera named '" + deviceName_ + "'");
+    if (!device_->camera(name)) {
+        log().warning("Camera picture: the device has no camera named '" + name + "'");
         return;
     }
     playing_ = true;
+    refresh();
 }
 
-int CameraPicture::width() const {
-    const DeviceCamera* c = playing_ ? device_->camera(deviceName_) : nullptr;
-    if (!c) return kPlaceholderSize;
-    if (c->pictureWidth > 0) return c->pictureWidth;
-    return requestedWidth_ > 0 ? requestedWidth_ : device_->screenWidth();
+void CameraPicture::stop() {
+    playing_ = false;
+    refresh();
 }
 
-int CameraPicture::height() const {
-    const DeviceCamera* c = playing_ ? device_->camera(deviceName_) : nullptr;
-    if (!c) return kPlaceholderSize;
-    if (c->pictureHeight > 0) return c->pictureHeight;
-    return requestedHeight_ > 0 ? requestedHeight_ : device_->screenHeight();
+void CameraPicture::refresh() {
+    const DeviceCamera* c = playing_ ? device_->camera(name) : nullptr;
+    if (!c) {
+        width = height = kPlaceholderSize;
+        return;
+    }
+    width = c->pictureWidth > 0 ? c->pictureWidth : requestedWidth_ > 0 ? requestedWidth_ : device_->screenWidth();
+    height = c->pictureHeight > 0 ? c->pictureHeight : requestedHeight_ > 0 ? requestedHeight_ : device_->screenHeight();
 }
 
 bool CameraPicture::videoVerticallyMirrored() const {
-    const DeviceCamera* c = playing_ ? device_->camera(deviceName_) : nullptr;
+    const DeviceCamera* c = playing_ ? device_->camera(name) : nullptr;
     return c && c->verticallyMirrored;
 }
 
 float CameraPicture::videoRotationAngle() const {
-    const DeviceCamera* c = playing_ ? device_->camera(deviceName_) : nullptr;
+    const DeviceCamera* c = playing_ ? device_->camera(name) : nullptr;
     return c ? c->rotationAngle : 0.0f;
 }
 

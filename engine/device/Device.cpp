@@ -1,6 +1,7 @@
 #include "engine/device/Device.h"
 
 #include "engine/core/World.h"
+#include "engine/gui/Gui.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,6 +65,13 @@ void Device::setScreenSize(int width, int height) {
     }
     screenWidth_ = width;
     screenHeight_ = height;
+    // The GUI lays out on the same screen.
+    world_.system<Gui>().setScreenSize(width, height);
+}
+
+void Device::setCameras(std::vector<DeviceCamera> cameras) {
+    cameras_ = std::move(cameras);
+    for (auto& p : pictures_) p->refresh();
 }
 
 const DeviceCamera* Device::camera(const std::string& name) const {
@@ -270,7 +278,7 @@ void Device::applyEvent(const ExternalEvent& e) {
             }
             list.push_back(c);
         }
-        cameras_ = std::move(list);
+        setCameras(std::move(list));
     } else if (e.kind == "camera-picture") {
         int w, h;
         float rot;
@@ -284,6 +292,7 @@ void Device::applyEvent(const ExternalEvent& e) {
         it->pictureHeight = h;
         it->rotationAngle = rot;
         it->verticallyMirrored = mirrored;
+        for (auto& p : pictures_) p->refresh();
     }
 }
 

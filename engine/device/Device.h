@@ -83,7 +83,7 @@ public:
 
     // ---- cameras and gyroscope ----
     const std::vector<DeviceCamera>& cameras() const { return cameras_; }
-    void setCameras(std::vector<DeviceCamera> cameras) { cameras_ = std::move(cameras); }
+    void setCameras(std::vector<DeviceCamera> cameras);
     const DeviceCamera* camera(const std::string& name) const;
     // A picture of the named camera, asking for a size (0: the camera's own). The device keeps it.
     CameraPicture& openCamera(const std::string& name, int requestedWidth = 0, int requestedHeight = 0);

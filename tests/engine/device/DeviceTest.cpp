@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
+#include "engine/gui/Gui.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,7 @@ TEST_F(DeviceTest, TimelineEventsSetTheScreenOrientationAndGyroscopeAndBadOnesAr
     world.run(3);
     EXPECT_EQ(device().screenWidth(), 720);
     EXPECT_EQ(device().screenHeight(), 1280);
+    EXPECT_EQ(world.system<Gui>().screenWidth(), 720);  // the GUI lays out on the same screen
     EXPECT_EQ(device().orientation(), DeviceOrientation::Portrait);
     EXPECT_TRUE(device().hasGyroscope());
     EXPECT_EQ(device().gyro().attitude(), math::identity());  // not enabled yet
@@ -84,16 +86,22 @@ TEST_F(DeviceTest, CameraPicturesDeliverTheCameraFormatOnceTheyPlay) {
     ASSERT_EQ(device().cameras().size(), 3u);
     EXPECT_TRUE(device().cameras()[0].frontFacing);
     CameraPicture& tele = device().openCamera("Tele", device().screenWidth(), device().screenHeight());
-    EXPECT_EQ(tele.width(), CameraPicture::kPlaceholderSize);
+    EXPECT_EQ(tele.width, CameraPicture::kPlaceholderSize);
     tele.play();
     EXPECT_TRUE(tele.isPlaying());
-    EXPECT_EQ(tele.width(), 1280);
-    EXPECT_EQ(tele.height(), 720);
+    EXPECT_EQ(tele.width, 1280);
+    EXPECT_EQ(tele.height, 720);
     EXPECT_TRUE(tele.videoVerticallyMirrored());
     EXPECT_FLOAT_EQ(tele.videoRotationAngle(), 90);
+    at(2, "camera-picture", {"Tele", "640", "360", "0", "false"});  // the camera changes its format
+    world.run(2);
+    EXPECT_EQ(tele.height, 360);
+    EXPECT_FALSE(tele.videoVerticallyMirrored());
+    const Texture* shown = &tele;  // a raw image can show it
+    EXPECT_EQ(shown->width, 640);
     CameraPicture& wide = device().openCamera("Wide", 640, 480);
     wide.play();
-    EXPECT_EQ(wide.width(), 640);  // no format of its own: the size asked for
+    EXPECT_EQ(wide.width, 640);  // no format of its own: the size asked for
     CameraPicture& none = device().openCamera("Missing");
     none.play();
     EXPECT_FALSE(none.isPlaying());
