@@ -2,12 +2,22 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/content/SceneDump.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace rm {
+
+RM_DUMP_SECTION("audio", [](World& world) {
+    const AudioSystem* a = world.findSystem<AudioSystem>();
+    if (!a) return Json::Value();
+    Json::Value out(Json::objectValue);
+    out["masterVolume"] = a->masterVolume();
+    out["soundsStarted"] = static_cast<Json::UInt64>(a->starts().size());
+    return out;
+});
 
 AudioSystem::AudioSystem(World& w) : System(w) {}
 AudioSystem::~AudioSystem() = default;

@@ -1,5 +1,6 @@
 #include "engine/device/Device.h"
 
+#include "engine/content/SceneDump.h"
 #include "engine/core/World.h"
 #include "engine/gui/Gui.h"
 
@@ -47,7 +48,30 @@ std::string joined(const std::vector<std::string>& v) {
     return out;
 }
 
+Json::Value deviceState(World& world) {
+    const Device* d = world.findSystem<Device>();
+    if (!d) return Json::Value();
+    Json::Value out(Json::objectValue);
+    out["screen"].append(d->screenWidth());
+    out["screen"].append(d->screenHeight());
+    out["orientation"] = rmEnumName(d->orientation());
+    out["sleepTimeout"] = d->sleepTimeout();
+    out["quality"] = d->qualityNames()[static_cast<std::size_t>(d->qualityLevel())];
+    out["timeScale"] = d->timeScale();
+    out["gyroscope"] = !d->hasGyroscope() ? "absent" : d->gyro().enabled ? "enabled" : "present";
+    out["activeScene"] = d->activeScene();
+    out["links"] = Json::Value(Json::arrayValue);
+    for (const auto& l : d->openedLinks()) out["links"].append(l);
+    out["sceneRequests"] = Json::Value(Json::arrayValue);
+    for (const auto& r : d->sceneRequests())
+        out["sceneRequests"].append((r.kind == Device::SceneRequest::Load ? "load " : "unload ") + r.name);
+    out["quit"] = d->quitRequested();
+    return out;
+}
+
 }  // namespace
+
+RM_DUMP_SECTION("device", &deviceState);
 
 Device::Device(World& world) : System(world), qualityNames_{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"} {
     qualityLevel_ = 3;

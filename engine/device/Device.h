@@ -91,6 +91,7 @@ public:
     bool hasGyroscope() const { return gyroPresent_; }
     void setGyroscopePresent(bool present);
     Gyroscope& gyro() { return gyro_; }
+    const Gyroscope& gyro() const { return gyro_; }
     // Enabling a gyroscope the device lacks leaves it off.
     void enableGyro(bool on) { gyro_.enabled = on && gyroPresent_; }
     void setGyroAttitude(Quat sensor) { gyro_.sensor_ = sensor; }

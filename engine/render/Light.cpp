@@ -3,7 +3,7 @@
 namespace rm {
 
 RM_DESCRIBE(Light, "Light") {
-    c.field("type", &Light::type);
+    c.field("lightType", &Light::lightType);
     c.field("intensity", &Light::intensity);
     c.field("range", &Light::range);
     c.field("spotAngle", &Light::spotAngle);

@@ -17,7 +17,7 @@ class Light : public Component {
     RM_COMPONENT_CLASS(Light)
 
 public:
-    LightType type = LightType::Point;
+    LightType lightType = LightType::Point;  // "type" names the component in scene files
     float intensity = 1;
     float range = 10;      // metres, for point and spot lights
     float spotAngle = 30;  // degrees

@@ -1,3 +1,4 @@
+#include "engine/content/SceneDump.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/gui/Gui.h"
@@ -162,6 +163,10 @@ TEST_F(DeviceTest, SceneLoadsApplyAtTheEndOfTheFrameAndRunWideStateSurvivesThem)
     EXPECT_EQ(world.find("menu root"), nullptr);
     EXPECT_EQ(d.sceneRequests().size(), 2u);
     EXPECT_EQ(d.shared<RunWide>().loads, 7);
+    Json::Value dump;
+    ASSERT_TRUE(Json::Reader().parse(dumpWorld(world), dump));
+    EXPECT_EQ(dump["state"]["device"]["activeScene"].asString(), "level1");
+    EXPECT_EQ(dump["state"]["device"]["sceneRequests"][1].asString(), "load level1");
 
     EXPECT_TRUE(d.requestUnload("mobileAR"));
     world.step();
