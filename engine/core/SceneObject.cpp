@@ -124,6 +124,7 @@ std::string SceneObject::path() const {
 
 void SceneObject::markPoseChanged() {
     ++poseStamp_;
+    ++world_->poseEpoch_;
     for (auto* ch : children_) ch->markPoseChanged();
 }
 

@@ -126,6 +126,9 @@ public:
     void setFixedDeltaTime(float s) { time_.fixedDeltaTime = s > 0.0001f ? s : 0.0001f; }
     Random& random() { return random_; }
     Input& input() { return input_; }
+    // Bumped by every pose change of any object, so a subsystem can skip re-reading poses when
+    // nothing moved since it last looked.
+    std::uint64_t poseEpoch() const { return poseEpoch_; }
     const WorldOptions& options() const { return options_; }
 
     // ---- subsystems ----
@@ -176,6 +179,7 @@ private:
     ObjectTable objects_;
     ComponentTable componentTable_;
     std::uint64_t nextId_ = 1;
+    std::uint64_t poseEpoch_ = 0;
     std::vector<SceneObject*> roots_;
     std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, scene or template
     std::vector<SceneObject*> graveyard_;              // destroyed, freed at the end of the frame
