@@ -1,0 +1,478 @@
+#include "engine/physics/CharacterCapsule.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace rm {
+
+using bt::fromBt;
+using bt::toBt;
+
+namespace {
+
+constexpr int kMaxSlides = 5;
+constexpr float kTiny = 1e-5f;
+const Vec3 kUp(0.0f, 1.0f, 0.0f);
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// What the capsule may touch: solid colliders on layers its own layer meets, not its own parts,
+// not colliders it was told to ignore.
+struct CapsuleFilter {
+    const btCollisionObject* self = nullptr;
+    int owner = 0;
+    int group = 0, mask = 0;
+    bool operator()(const btBroadphaseProxy* p) const {
+        auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (o == self || !o->hasContactResponse()) return false;
+        if (!(p->m_collisionFilterGroup & mask) || !(group & p->m_collisionFilterMask)) return false;
+        if (o->getUserIndex2() == owner) return false;
+        return self->checkCollideWith(o);
+    }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    CapsuleFilter filter;
+    btVector3 dir;
+    const btCollisionObject* hitObject = nullptr;
+    int child = -1;
+    btVector3 normal{0, 0, 0}, point{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter(p); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // Surfaces we move away from or along do not stop us: that is what lets a capsule that
+        // starts touching the ground or a wall slide off it.
+        if (n.dot(dir) > -1e-3f) return m_closestHitFraction;
+        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        hitObject = r.m_hitCollisionObject;
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        normal = n;
+        point = r.m_hitPointLocal;
+        return r.m_hitFraction;
+    }
+};
+
+// The deepest overlap of a capsule with what it may touch.
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    CapsuleFilter filter;
+    const btCollisionObject* probe = nullptr;
+    float deepest = 0.0f;
+    btVector3 push{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter(p); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        float d = cp.getDistance();
+        if (d >= deepest) return 0;
+        deepest = d;
+        // m_normalWorldOnB points from B to A: away from the other object when we are A.
+        push = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        return 0;
+    }
+};
+
+}  // namespace
+
+RM_DESCRIBE(CharacterCapsule, "CharacterCapsule") {
+    c.base<Collider>();
+    c.property<float>("radius", [](const CharacterCapsule& x) { return x.radius(); },
+                      [](CharacterCapsule& x, float v) { x.setRadius(v); });
+    c.property<float>("height", [](const CharacterCapsule& x) { return x.height(); },
+                      [](CharacterCapsule& x, float v) { x.setHeight(v); });
+    c.property<Vec3>("centre", [](const CharacterCapsule& x) { return x.centre(); },
+                     [](CharacterCapsule& x, Vec3 v) { x.setCentre(v); });
+    c.property<float>("slopeLimit", [](const CharacterCapsule& x) { return x.slopeLimit(); },
+                      [](CharacterCapsule& x, float v) { x.setSlopeLimit(v); });
+    c.property<float>("stepOffset", [](const CharacterCapsule& x) { return x.stepOffset(); },
+                      [](CharacterCapsule& x, float v) { x.setStepOffset(v); });
+    c.property<float>("skinWidth", [](const CharacterCapsule& x) { return x.skinWidth(); },
+                      [](CharacterCapsule& x, float v) { x.setSkinWidth(v); });
+    c.property<bool>(
+        "isGrounded", [](const CharacterCapsule& x) { return x.isGrounded(); }, [](CharacterCapsule&, bool) {}, false);
+    c.property<int>(
+        "collisionFlags", [](const CharacterCapsule& x) { return static_cast<int>(x.collisionFlags()); },
+        [](CharacterCapsule&, int) {}, false);
+    c.property<Vec3>(
+        "velocity", [](const CharacterCapsule& x) { return x.velocity(); }, [](CharacterCapsule&, Vec3) {}, false);
+    c.validate([](const CharacterCapsule& x, std::vector<FieldProblem>& out) {
+        auto positive = [&](const char* field, float v, const char* what) {
+            if (!(v > 0) || !std::isfinite(v))
+                out.push_back({field, std::string(what) + " must be more than zero, not " + std::to_string(v)});
+        };
+        positive("radius", x.radius(), "the capsule's radius");
+        positive("height", x.height(), "the capsule's height");
+        positive("skinWidth", x.skinWidth(), "skinWidth");
+        if (!(x.slopeLimit() >= 0 && x.slopeLimit() <= 90))
+            out.push_back({"slopeLimit", "slopeLimit must lie in 0..90 degrees, not " + std::to_string(x.slopeLimit())});
+        if (!(x.stepOffset() >= 0) || !std::isfinite(x.stepOffset()))
+            out.push_back({"stepOffset", "stepOffset must be zero or more, not " + std::to_string(x.stepOffset())});
+        else if (x.stepOffset() > x.height())
+            out.push_back({"stepOffset", "stepOffset " + std::to_string(x.stepOffset()) + " is more than the height " +
+                                             std::to_string(x.height())});
+        if (x.isTrigger()) out.push_back({"isTrigger", "a CharacterCapsule cannot be a trigger"});
+        if (auto* rb = x.object().getComponent<RigidBody>())
+            out.push_back({"", "a CharacterCapsule cannot share '" + rb->object().path() + "' with a RigidBody"});
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// size
+
+ShapeDims CharacterCapsule::dims(Vec3 s) const {
+    ShapeDims d;
+    d.kind = ShapeDims::Capsule;
+    d.axis = 1;
+    d.radius = radius_ * std::max(s.x, s.z);
+    d.halfSegment = std::max(height_ * s.y * 0.5f - d.radius, 0.0f);
+    return d;
+}
+
+Quat CharacterCapsule::worldRotation() const { return math::identity(); }
+
+void CharacterCapsule::requestSize(float r, float h, Vec3 c) {
+    if (!physics()) {
+        // Not in the world yet (a scene being loaded): nothing can be in the way.
+        bool changed = r != radius_ || h != height_ || c != centre_;
+        radius_ = r;
+        height_ = h;
+        centre_ = c;
+        if (changed) shapeChanged();
+        return;
+    }
+    pending_ = true;
+    pendingRadius_ = r;
+    pendingHeight_ = h;
+    pendingCentre_ = c;
+}
+
+void CharacterCapsule::setRadius(float r) {
+    requestSize(r, pending_ ? pendingHeight_ : height_, pending_ ? pendingCentre_ : centre_);
+}
+void CharacterCapsule::setHeight(float h) {
+    requestSize(pending_ ? pendingRadius_ : radius_, h, pending_ ? pendingCentre_ : centre_);
+}
+void CharacterCapsule::setCentre(Vec3 c) {
+    requestSize(pending_ ? pendingRadius_ : radius_, pending_ ? pendingHeight_ : height_, c);
+}
+
+void CharacterCapsule::setSlopeLimit(float degrees) { slopeLimit_ = degrees; }
+void CharacterCapsule::setStepOffset(float metres) { stepOffset_ = metres; }
+void CharacterCapsule::setSkinWidth(float metres) { skinWidth_ = metres; }
+
+static bool validSize(float h, float r, Vec3 c) { return h > 0 && r > 0 && std::isfinite(h) && std::isfinite(r) && finite(c); }
+
+bool CharacterCapsule::fits(float h, float r, Vec3 c) const {
+    PhysicsWorld* pw = physics();
+    if (!pw || !slot().object) return true;
+    Vec3 s = glm::abs(object().lossyScale());
+    float rs = r * std::max(s.x, s.z);
+    float hs = std::max(h * s.y * 0.5f - rs, 0.0f);
+    Vec3 centreNow = worldCentre();
+    Vec3 centreNew = object().transformPoint(c);
+    // Shrinking inside the present capsule always fits.
+    const ShapeDims& d = slot().dims;
+    float horiz = math::length(Vec3(centreNew.x - centreNow.x, 0, centreNew.z - centreNow.z));
+    if (horiz + rs <= d.radius + kTiny && centreNew.y + hs + rs <= centreNow.y + d.halfSegment + d.radius + kTiny &&
+        centreNew.y - hs - rs >= centreNow.y - d.halfSegment - d.radius - kTiny)
+        return true;
+    btCapsuleShape shape(rs, hs * 2.0f);
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(bt::translation(centreNew));
+    OverlapCallback cb;
+    cb.filter = {slot().object.get(), slot().ownerId, static_cast<int>(1u << object().layer()),
+                 static_cast<int>(pw->collisionMask(object().layer()).bits)};
+    cb.probe = &probe;
+    // The probe is not in the world; only the filter's self test needs the capsule's own object.
+    pw->bullet().contactTest(&probe, cb);
+    return cb.deepest > -1e-3f;
+}
+
+bool CharacterCapsule::resize(float h, float r, Vec3 c) {
+    if (!validSize(h, r, c)) {
+        physicsError(*this, "a resize to height " + std::to_string(h) + ", radius " + std::to_string(r) + " was refused");
+        return false;
+    }
+    pending_ = false;
+    if (physics()) physics()->prepareQuery();
+    if (!fits(h, r, c)) return false;
+    if (h == height_ && r == radius_ && c == centre_) return true;
+    height_ = h;
+    radius_ = r;
+    centre_ = c;
+    shapeChanged();
+    if (physics()) physics()->prepareQuery();
+    return true;
+}
+
+void CharacterCapsule::applyPendingResize() {
+    if (!pending_) return;
+    if (pendingHeight_ == height_ && pendingRadius_ == radius_ && pendingCentre_ == centre_) {
+        pending_ = false;
+        return;
+    }
+    if (!validSize(pendingHeight_, pendingRadius_, pendingCentre_)) {
+        pending_ = false;
+        physicsError(*this, "a resize to height " + std::to_string(pendingHeight_) + ", radius " +
+                                std::to_string(pendingRadius_) + " was refused");
+        return;
+    }
+    if (!fits(pendingHeight_, pendingRadius_, pendingCentre_)) return;  // still in the way: try again later
+    float h = pendingHeight_, r = pendingRadius_;
+    Vec3 c = pendingCentre_;
+    pending_ = false;
+    height_ = h;
+    radius_ = r;
+    centre_ = c;
+    shapeChanged();
+    if (physics()) physics()->prepareQuery();
+}
+
+// ---------------------------------------------------------------------------------------------
+// the move
+
+bool CharacterCapsule::walkable(Vec3 n) const { return n.y >= std::cos(slopeLimit_ * math::kDeg2Rad) - 1e-4f; }
+
+unsigned CharacterCapsule::classify(Vec3 n) const {
+    if (walkable(n)) return CollisionFlags::Below;
+    if (n.y < -0.5f) return CollisionFlags::Above;
+    return CollisionFlags::Sides;
+}
+
+bool CharacterCapsule::sweep(Vec3 from, Vec3 to, Hit& hit) const {
+    PhysicsWorld* pw = physics();
+    Vec3 d = to - from;
+    float len = math::length(d);
+    if (len < kTiny) return false;
+    SweepCallback cb;
+    cb.filter = {slot().object.get(), slot().ownerId, static_cast<int>(1u << object().layer()),
+                 static_cast<int>(pw->collisionMask(object().layer()).bits)};
+    cb.dir = toBt(d / len);
+    auto* shape = static_cast<btConvexShape*>(slot().shape.get());
+    pw->bullet().convexSweepTest(shape, bt::translation(from), bt::translation(to), cb, 0.0f);
+    if (!cb.hitObject) return false;
+    Collider* c = pw->colliderOf(cb.hitObject, cb.child);
+    if (!c) return false;
+    hit.collider = c;
+    hit.fraction = cb.m_closestHitFraction;
+    hit.normal = math::normalized(fromBt(cb.normal));
+    hit.point = fromBt(cb.point);
+    return true;
+}
+
+Vec3 CharacterCapsule::depenetrate(Vec3 pos) const {
+    PhysicsWorld* pw = physics();
+    btCollisionObject* self = slot().object.get();
+    for (int i = 0; i < 4; ++i) {
+        self->setWorldTransform(bt::translation(pos));
+        OverlapCallback cb;
+        cb.filter = {self, slot().ownerId, static_cast<int>(1u << object().layer()),
+                     static_cast<int>(pw->collisionMask(object().layer()).bits)};
+        cb.probe = self;
+        pw->bullet().contactTest(self, cb);
+        if (cb.deepest > -1e-4f) break;
+        pos += fromBt(cb.push) * (-cb.deepest + skinWidth_ * 0.5f);
+    }
+    return pos;
+}
+
+void CharacterCapsule::record(const Hit& h, Vec3 dir, float length) {
+    for (const auto& e : hits_)
+        if (e.collider == h.collider) return;
+    ControllerColliderHit c;
+    c.controller = this;
+    c.collider = h.collider;
+    c.rigidBody = h.collider->slot().body;
+    c.object = &h.collider->object();
+    c.point = h.point;
+    c.normal = h.normal;
+    c.moveDirection = dir;
+    c.moveLength = length;
+    hits_.push_back(c);
+}
+
+void CharacterCapsule::slide(PassResult& r, Vec3 motion, Pass pass, float totalLength) {
+    Vec3 remaining = motion;
+    Vec3 planes[2];
+    int planeCount = 0;
+    Vec3 first = math::normalized(motion);
+    for (int i = 0; i < kMaxSlides; ++i) {
+        float len = math::length(remaining);
+        if (len < kTiny) break;
+        Vec3 dir = remaining / len;
+        Hit h;
+        if (!sweep(r.pos, r.pos + remaining, h)) {
+            r.pos += remaining;
+            break;
+        }
+        // Stop short so the gap to the surface, along its normal, is the skin width.
+        float facing = std::max(-glm::dot(dir, h.normal), 0.1f);
+        float advance = std::max(h.fraction * len - skinWidth_ / facing, 0.0f);
+        r.pos += dir * advance;
+        r.flags |= classify(h.normal);
+        record(h, first, totalLength);
+        bool ground = walkable(h.normal);
+        if (ground) r.ground = h.collider;
+        if (pass == Pass::Up) break;
+        if (pass == Pass::Down && ground) {
+            r.landed = true;
+            break;
+        }
+        Vec3 n = h.normal;
+        if (pass == Pass::Side && !ground) {
+            // Too steep to climb: treat it as a wall, so sliding along it never lifts us.
+            Vec3 flat(n.x, 0.0f, n.z);
+            float l = math::length(flat);
+            if (l > 1e-3f) n = flat / l;
+        }
+        Vec3 rest = remaining - dir * advance;
+        rest -= n * glm::dot(rest, n);
+        for (int p = 0; p < planeCount; ++p) {
+            if (glm::dot(rest, planes[p]) >= -kTiny) continue;
+            // Into an earlier plane as well: follow the crease of the two.
+            Vec3 crease = glm::cross(planes[p], n);
+            float cl = math::length(crease);
+            rest = cl > 1e-4f ? crease / cl * glm::dot(rest, crease / cl) : Vec3(0.0f);
+        }
+        if (glm::dot(rest, motion) <= kTiny * kTiny) break;  // never turn back
+        planes[planeCount < 2 ? planeCount++ : 1] = n;
+        remaining = rest;
+    }
+}
+
+CharacterCapsule::PassResult CharacterCapsule::runPasses(Vec3 start, Vec3 horizontal, float vertical, float step) {
+    PassResult r;
+    r.pos = start;
+    float rise = std::max(vertical, 0.0f);
+    float up = rise + step;
+    float raised = 0.0f;
+    if (up > kTiny) {
+        Hit h;
+        if (sweep(r.pos, r.pos + kUp * up, h)) {
+            raised = std::max(h.fraction * up - skinWidth_, 0.0f);
+            // Only the motion asked for counts as a hit above; the step's room is our own business.
+            if (rise > kTiny && raised < rise) {
+                r.flags |= classify(h.normal);
+                record(h, kUp, up);
+            }
+        } else {
+            raised = up;
+        }
+        r.pos += kUp * raised;
+    }
+    float stepUsed = std::clamp(raised - rise, 0.0f, step);
+    float side = math::length(horizontal);
+    if (side > kTiny) slide(r, horizontal, Pass::Side, side);
+    float down = stepUsed + std::max(-vertical, 0.0f);
+    if (down > kTiny) slide(r, -kUp * down, Pass::Down, down);
+    return r;
+}
+
+void CharacterCapsule::placeBulletObject(Vec3 capsuleCentre) {
+    btCollisionObject* o = slot().object.get();
+    if (!o) return;
+    o->setWorldTransform(bt::translation(capsuleCentre));
+    physics()->bullet().updateSingleAabb(o);
+}
+
+void CharacterCapsule::carryByGround() {
+    Collider* g = ground_.get();
+    if (!g || !g->inPhysics()) return;
+    btCollisionObject* o = physics()->bulletObject(*g);
+    if (!o) return;
+    const btTransform& now = o->getWorldTransform();
+    if (now == groundPose_) return;
+    btTransform delta = now * groundPose_.inverse();
+    Vec3 c = worldCentre();
+    Vec3 moved = fromBt(delta * toBt(c));
+    if (finite(moved)) object().setPosition(object().position() + (moved - c));
+    groundPose_ = now;
+}
+
+void CharacterCapsule::rememberGround(Collider* g) {
+    ground_ = Ref<Collider>(g);
+    if (!g) return;
+    if (btCollisionObject* o = physics()->bulletObject(*g)) groundPose_ = o->getWorldTransform();
+    else ground_ = Ref<Collider>();
+}
+
+unsigned CharacterCapsule::move(Vec3 motion) {
+    PhysicsWorld* pw = physics();
+    if (!pw || !slot().object) return flags_ = 0;
+    if (!finite(motion)) {
+        physicsError(*this, "a move by a vector that is not finite was ignored");
+        return flags_;
+    }
+    if (moving_) {
+        physicsError(*this, "move() was called again from inside a move's own callback; ignored");
+        return flags_;
+    }
+    moving_ = true;
+    pw->prepareQuery();
+    std::uint64_t epochBefore = world().poseEpoch();
+    carryByGround();
+    applyPendingResize();
+
+    Vec3 objectStart = object().position();
+    Vec3 start = worldCentre();
+    Vec3 pos = depenetrate(start);
+    hits_.clear();
+
+    float vertical = motion.y;
+    Vec3 horizontal(motion.x, 0.0f, motion.z);
+    bool tryStep = grounded_ && stepOffset_ > 0 && math::length(horizontal) > kTiny && vertical <= 0;
+    PassResult r = runPasses(pos, horizontal, vertical, tryStep ? stepOffset_ : 0.0f);
+    if (tryStep && !r.landed) {
+        // The step up led nowhere to stand: do the move as if there were no step.
+        hits_.clear();
+        r = runPasses(pos, horizontal, vertical, 0.0f);
+    }
+    if (!(r.flags & CollisionFlags::Below) && vertical <= 0) {
+        // Keep to the ground when walking down stairs and slopes; otherwise just notice ground we
+        // already touch.
+        float probe = grounded_ ? stepOffset_ + skinWidth_ * 2.0f : skinWidth_ * 2.0f;
+        Hit h;
+        if (probe > kTiny && sweep(r.pos, r.pos - kUp * probe, h) && walkable(h.normal)) {
+            r.pos.y -= std::max(h.fraction * probe - skinWidth_, 0.0f);
+            r.flags |= CollisionFlags::Below;
+            r.ground = h.collider;
+            record(h, -kUp, probe);
+        }
+    }
+
+    object().setPosition(objectStart + (r.pos - start));
+    float dt = world().time().deltaTime;
+    velocity_ = dt > 0 ? (r.pos - start) / dt : Vec3(0.0f);
+    flags_ = r.flags;
+    grounded_ = (flags_ & CollisionFlags::Below) != 0;
+    placeBulletObject(worldCentre());
+    pw->ownPoseWritten(*this, epochBefore);
+    rememberGround(grounded_ ? r.ground : nullptr);
+    moving_ = false;
+    if (!hits_.empty()) {
+        auto hits = hits_;
+        pw->deliverControllerHits(*this, hits);
+    }
+    return flags_;
+}
+
+bool CharacterCapsule::simpleMove(Vec3 v) {
+    PhysicsWorld* pw = physics();
+    if (!pw) return grounded_ = false;
+    float dt = world().time().deltaTime;
+    if (grounded_) verticalSpeed_ = 0.0f;
+    verticalSpeed_ += pw->gravity().y * dt;
+    move(Vec3(v.x * dt, verticalSpeed_ * dt, v.z * dt));
+    return grounded_;
+}
+
+}  // namespace rm

@@ -1,0 +1,127 @@
+#pragma once
+// The character capsule ("CharacterCapsule"): an upright capsule that game code moves by
+// displacements, colliding and sliding, never pushed by physics. It is a collider too: rays hit
+// it, triggers sense it, and dynamic bodies bump into it as into a kinematic body. It does not go
+// on an object that has a RigidBody.
+//
+// move(motion), in this order:
+//   1. if it stood on something that moved since the last move (a lift, a platform), it is carried
+//      along by that motion first;
+//   2. a pending resize is applied if the new capsule fits (see resize);
+//   3. it is pushed out of anything it overlaps;
+//   4. three passes: up (the rising part of the motion, plus the step offset when it was grounded
+//      and moves sideways), sideways with collide-and-slide (up to five slides; a wall or a slope
+//      steeper than the slope limit acts as a vertical wall, a gentler slope is climbed), and down
+//      (the falling part of the motion plus what the step raised it; it stops on walkable ground and
+//      slides down anything steeper). A step up that does not end on walkable ground is undone and
+//      the move redone without it;
+//   5. when it was grounded, is not rising and ended with nothing below, it snaps down onto
+//      walkable ground within the step offset (so it walks down stairs and slopes);
+//   6. the object takes the new position; the velocity is the move's displacement over the frame's
+//      (or physics step's) time; and each touched collider is reported once to
+//      onControllerColliderHit of the components on the capsule's object.
+// The capsule keeps `skinWidth` metres from surfaces. Ground is walkable where the surface's normal
+// is within `slopeLimit` degrees of straight up.
+#include "engine/core/Handle.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ControllerColliderHit.h"
+
+#include <LinearMath/btTransform.h>
+
+#include <vector>
+
+namespace rm {
+
+struct CollisionFlags {
+    enum : unsigned { None = 0, Sides = 1, Above = 2, Below = 4 };
+};
+
+class CharacterCapsule : public Collider {
+    RM_COMPONENT_CLASS(CharacterCapsule)
+public:
+    float radius() const { return radius_; }
+    float height() const { return height_; }  // whole height, caps included
+    // Size and centre changes made while the capsule is in the world wait until the new capsule
+    // fits (nothing solid in the way); until then radius(), height() and centre() keep the old
+    // values. Changes made in one frame are applied together (height and centre for a crouch).
+    void setRadius(float r);
+    void setHeight(float h);
+    void setCentre(Vec3 c) override;
+    // Resizes at once if the capsule fits (or only shrinks); returns whether it did. A refused
+    // resize is dropped.
+    bool resize(float height, float radius, Vec3 centre);
+    bool resizePending() const { return pending_; }
+
+    float slopeLimit() const { return slopeLimit_; }  // degrees
+    void setSlopeLimit(float degrees);
+    float stepOffset() const { return stepOffset_; }
+    void setStepOffset(float metres);
+    float skinWidth() const { return skinWidth_; }
+    void setSkinWidth(float metres);
+
+    // Moves by `motion` (metres, world axes); returns the CollisionFlags of this move.
+    unsigned move(Vec3 motion);
+    // Moves at `velocity` (m/s; the vertical part is ignored) for the current step or frame,
+    // falling under the world's gravity while not grounded. Returns isGrounded().
+    bool simpleMove(Vec3 velocity);
+
+    bool isGrounded() const { return grounded_; }
+    unsigned collisionFlags() const { return flags_; }
+    Vec3 velocity() const { return velocity_; }
+
+    ShapeDims dims(Vec3 scale) const override;
+    Quat worldRotation() const override;  // always upright
+
+    // ---- for engine/physics ----
+    void applyPendingResize();  // before a step; no-op when nothing waits
+
+private:
+    struct Hit {
+        Collider* collider = nullptr;
+        Vec3 point{0.0f}, normal{0.0f};
+        float fraction = 1;
+    };
+    struct PassResult {
+        Vec3 pos{0.0f};
+        unsigned flags = 0;
+        bool landed = false;  // the down pass ended on walkable ground
+        Collider* ground = nullptr;
+        std::size_t hitCount = 0;
+    };
+    enum class Pass { Up, Side, Down };
+
+    void requestSize(float r, float h, Vec3 c);
+    bool sweep(Vec3 from, Vec3 to, Hit& hit) const;
+    void slide(PassResult& r, Vec3 motion, Pass pass, float totalLength);
+    PassResult runPasses(Vec3 start, Vec3 horizontal, float vertical, float step);
+    Vec3 depenetrate(Vec3 pos) const;
+    bool fits(float height, float radius, Vec3 centre) const;
+    bool walkable(Vec3 n) const;
+    unsigned classify(Vec3 n) const;
+    void record(const Hit& h, Vec3 dir, float length);
+    void placeBulletObject(Vec3 capsuleCentre);
+    void carryByGround();
+    void rememberGround(Collider* ground);
+
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    float slopeLimit_ = 45.0f;
+    float stepOffset_ = 0.3f;
+    float skinWidth_ = 0.02f;
+
+    bool pending_ = false;
+    float pendingRadius_ = 0.5f, pendingHeight_ = 2.0f;
+    Vec3 pendingCentre_{0.0f};
+
+    bool grounded_ = false;
+    unsigned flags_ = 0;
+    Vec3 velocity_{0.0f};
+    float verticalSpeed_ = 0.0f;  // simpleMove's fall
+    bool moving_ = false;
+    std::vector<ControllerColliderHit> hits_;
+
+    Ref<Collider> ground_;
+    btTransform groundPose_;
+};
+
+}  // namespace rm

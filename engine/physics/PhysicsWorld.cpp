@@ -1,0 +1,1289 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/CharacterCapsule.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/RigidBody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <tuple>
+
+namespace rm {
+
+using bt::fromBt;
+using bt::toBt;
+
+namespace {
+
+// What a Bullet object stands for: user index 1 a RigidBody (compound of colliders), 2 one collider.
+constexpr int kBodyObject = 1;
+constexpr int kColliderObject = 2;
+constexpr float kMinSize = 1e-4f;
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Pairs that can never matter are dropped before Bullet spends time on them: layers the matrix
+// keeps apart, parts of one owner, and two immovable solids.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (a->getUserIndex2() == b->getUserIndex2()) return false;
+        if (a->isStaticObject() && b->isStaticObject()) return false;
+        if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() && a->hasContactResponse() && b->hasContactResponse())
+            return false;
+        return true;
+    }
+};
+
+// Collision and trigger callbacks go to the enabled components of the collider's object and, for a
+// part of a rigid body on another object, of the body's object.
+template <class F>
+void callOn(SceneObject& obj, F&& f) {
+    if (obj.destroyed() || !obj.activeInHierarchy()) return;
+    const auto& comps = obj.components();
+    std::size_t n = comps.size();
+    for (std::size_t i = 0; i < n && i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (c->destroyed() || !c->enabled()) continue;
+        f(*c);
+        if (obj.destroyed() || !obj.activeInHierarchy()) return;
+    }
+}
+
+template <class F>
+void callReceivers(Collider& c, F&& f) {
+    SceneObject& own = c.object();
+    callOn(own, f);
+    RigidBody* rb = c.slot().body;
+    if (rb && &rb->object() != &own && c.inPhysics()) callOn(rb->object(), f);
+}
+
+struct OrderKey {
+    std::uint64_t id;
+    std::uint32_t serial;
+    bool operator<(const OrderKey& o) const { return id != o.id ? id < o.id : serial < o.serial; }
+    bool operator==(const OrderKey& o) const = default;
+};
+OrderKey keyOf(const Collider& c) { return {c.object().id(), c.slot().serial}; }
+
+float volumeOf(const ShapeDims& d) {
+    switch (d.kind) {
+        case ShapeDims::Box:
+        case ShapeDims::Mesh: return 8.0f * d.halfExtents.x * d.halfExtents.y * d.halfExtents.z;
+        case ShapeDims::Sphere: return 4.18879f * d.radius * d.radius * d.radius;
+        case ShapeDims::Capsule:
+            return 3.14159265f * d.radius * d.radius * (2.0f * d.halfSegment) + 4.18879f * d.radius * d.radius * d.radius;
+    }
+    return 0.0f;
+}
+
+void sanitiseDims(Collider& c, ShapeDims& d) {
+    bool bad = false;
+    auto fix = [&](float& v) {
+        if (!(v >= kMinSize) || !std::isfinite(v)) {
+            bad = true;
+            v = kMinSize;
+        }
+    };
+    if (d.kind == ShapeDims::Box) {
+        fix(d.halfExtents.x);
+        fix(d.halfExtents.y);
+        fix(d.halfExtents.z);
+    } else if (d.kind == ShapeDims::Sphere || d.kind == ShapeDims::Capsule) {
+        fix(d.radius);
+        if (!(d.halfSegment >= 0) || !std::isfinite(d.halfSegment)) d.halfSegment = 0;
+    }
+    if (bad && !c.slot().reported) {
+        c.slot().reported = true;
+        physicsError(c, "its size (after the object's scale) is not more than zero; a tiny shape is used instead");
+    }
+}
+
+}  // namespace
+
+struct PhysicsWorld::IgnoredPair {
+    Ref<Collider> a, b;
+    const btCollisionObject* appliedA = nullptr;
+    const btCollisionObject* appliedB = nullptr;
+};
+
+// One contact point between two colliders, first < second by OrderKey; normal from second to first.
+struct PhysicsWorld::Contact {
+    Collider* first;
+    Collider* second;
+    OrderKey ka, kb;
+    Vec3 point, normal;
+    float separation;
+    float impulse;
+};
+
+struct PhysicsWorld::Pair {
+    Collider* first;
+    Collider* second;
+    OrderKey ka, kb;
+    bool trigger;
+    std::size_t begin = 0, count = 0;  // range of this step's contacts in scratch_
+    bool before(const Pair& o) const { return ka != o.ka ? ka < o.ka : kb < o.kb; }
+    bool same(const Pair& o) const { return ka == o.ka && kb == o.kb; }
+};
+
+struct PhysicsWorld::Event {
+    enum Kind { Enter, Stay, Exit } kind;
+    Pair pair;
+};
+
+// ---------------------------------------------------------------------------------------------
+// the world
+
+PhysicsWorld::PhysicsWorld(World& world) : System(world) {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    filter_ = std::make_unique<PairFilter>();
+    dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    // Static objects sleep; we update their boxes ourselves when they move.
+    dynamics_->setForceUpdateAllAabbs(false);
+    dynamics_->setGravity(toBt(gravity_));
+    layerRows_.fill(0xFFFFFFFFu);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Collider* c : colliders_) {
+        destroyOwnObject(*c);
+        c->slot().shape.reset();
+        c->slot().body = nullptr;
+        c->slot().placement = detail::ColliderSlot::None;
+        c->setPhysics(nullptr);
+    }
+    for (RigidBody* b : bodies_) {
+        if (b->slot_.inWorld) dynamics_->removeRigidBody(b->slot_.body.get());
+        b->slot_.body.reset();
+        b->slot_.compound.reset();
+        b->slot_.children.clear();
+        b->slot_.followers.clear();
+        b->slot_.inWorld = false;
+        b->setPhysics(nullptr);
+    }
+    dynamics_.reset();
+}
+
+PhysicsWorld& PhysicsWorld::of(World& world) { return world.system<PhysicsWorld>(); }
+
+void PhysicsWorld::setGravity(Vec3 g) {
+    if (!finite(g)) {
+        log().error("PhysicsWorld: a gravity that is not finite was ignored");
+        return;
+    }
+    gravity_ = g;
+    dynamics_->setGravity(toBt(g));
+    // Bullet only tells awake bodies about a new gravity: do it for every body.
+    for (RigidBody* b : bodies_)
+        if (b->slot_.body) {
+            b->slot_.body->setGravity(b->useGravity() ? toBt(g) : btVector3(0, 0, 0));
+            b->slot_.body->activate(true);
+        }
+}
+
+void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        log().error("PhysicsWorld: layer collision between " + std::to_string(a) + " and " + std::to_string(b) +
+                    ": layers are 0..31");
+        return;
+    }
+    std::uint32_t before = layerRows_[a];
+    if (collide) {
+        layerRows_[a] |= 1u << b;
+        layerRows_[b] |= 1u << a;
+    } else {
+        layerRows_[a] &= ~(1u << b);
+        layerRows_[b] &= ~(1u << a);
+    }
+    if (before == layerRows_[a]) return;
+    // Refilter every object: existing pairs between the two layers must go.
+    auto& objs = dynamics_->getCollisionObjectArray();
+    for (int i = 0; i < objs.size(); ++i) {
+        btBroadphaseProxy* p = objs[i]->getBroadphaseHandle();
+        if (!p) continue;
+        int layer = 0;
+        while (layer < 31 && !(static_cast<std::uint32_t>(p->m_collisionFilterGroup) & (1u << layer))) ++layer;
+        p->m_collisionFilterMask = static_cast<int>(layerRows_[layer]);
+        dynamics_->refreshBroadphaseProxy(objs[i]);
+    }
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (layerRows_[a] & (1u << b)) != 0;
+}
+
+LayerMask PhysicsWorld::collisionMask(int layer) const {
+    if (layer < 0 || layer > 31) return {0};
+    return {layerRows_[layer]};
+}
+
+bool PhysicsWorld::layerPairCollides(std::uint32_t groupA, std::uint32_t groupB) const {
+    for (int l = 0; l < 32; ++l)
+        if (groupA & (1u << l)) return (layerRows_[l] & groupB) != 0;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// membership
+
+void PhysicsWorld::addCollider(Collider& c) {
+    if (c.physics() == this) return;
+    c.setPhysics(this);
+    auto& s = c.slot();
+    s.reset();
+    s.serial = nextSerial_++;
+    s.ownerId = newOwnerId();
+    colliders_.push_back(&c);
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    if (c.physics() != this) return;
+    forgetPairs(c);
+    detach(c);
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+    c.slot().shape.reset();
+    c.slot().placement = detail::ColliderSlot::None;
+    c.setPhysics(nullptr);
+    ignoresDirty_ = true;
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::colliderShapeChanged(Collider& c) {
+    auto& s = c.slot();
+    s.shapeDirty = true;
+    if (s.placement == detail::ColliderSlot::Child && s.body) s.body->slot_.compoundDirty = s.body->slot_.massDirty = true;
+    if (s.placement == detail::ColliderSlot::Excluded) s.placement = detail::ColliderSlot::None;
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::colliderFlagsChanged(Collider& c) {
+    // A trigger and a solid collider live in different kinds of Bullet object: place it anew.
+    forgetPairs(c);
+    detach(c);
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::colliderMaterialChanged(Collider& c) {
+    auto& s = c.slot();
+    if (s.object) {
+        s.object->setFriction(c.friction());
+        s.object->setRestitution(c.bounciness());
+    } else if (s.placement == detail::ColliderSlot::Child && s.body) {
+        s.body->slot_.massDirty = true;
+        structureDirty_ = true;
+    }
+}
+
+void PhysicsWorld::addBody(RigidBody& b) {
+    if (b.physics() == this) return;
+    b.setPhysics(this);
+    auto& s = b.slot_;
+    s.serial = nextSerial_++;
+    s.ownerId = newOwnerId();
+    s.compound = std::make_unique<btCompoundShape>(true, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(b.mass(), nullptr, s.compound.get(), btVector3(1, 1, 1));
+    s.body = std::make_unique<btRigidBody>(info);
+    s.body->setUserPointer(&b);
+    s.body->setUserIndex(kBodyObject);
+    s.body->setUserIndex2(s.ownerId);
+    s.compoundDirty = s.massDirty = s.flagsDirty = true;
+    s.inWorld = false;
+    s.poseStamp = ~0ull;
+    bodies_.push_back(&b);
+    // In the world at once (a point mass until its colliders join), so forces and velocities set
+    // right after a spawn are not lost.
+    rebuildBody(b);
+    updateBodyFlags(b);
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::removeBody(RigidBody& b) {
+    if (b.physics() != this) return;
+    auto& s = b.slot_;
+    for (Collider* c : std::vector<Collider*>(s.children)) {
+        forgetPairs(*c);
+        detach(*c);
+    }
+    for (Collider* c : std::vector<Collider*>(s.followers)) {
+        forgetPairs(*c);
+        detach(*c);
+    }
+    if (s.inWorld) {
+        b.velocity_ = fromBt(s.body->getLinearVelocity());
+        b.angularVelocity_ = fromBt(s.body->getAngularVelocity());
+        btVector3 lo, hi;
+        s.body->getAabb(lo, hi);
+        unlinkIgnores(s.body.get());
+        dynamics_->removeRigidBody(s.body.get());
+        wakeAround(lo, hi);
+    }
+    s.body.reset();
+    s.compound.reset();
+    s.children.clear();
+    s.followers.clear();
+    s.inWorld = false;
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
+    b.setPhysics(nullptr);
+    ignoresDirty_ = true;
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::bodyChanged(RigidBody& b, bool mass, bool flags) {
+    auto& s = b.slot_;
+    s.massDirty |= mass;
+    s.flagsDirty |= flags;
+    structureDirty_ = true;
+    // Apply at once: an impulse given right after making a body dynamic must not be lost.
+    if (!dispatchingStep_) structuralSync();
+}
+
+// ---------------------------------------------------------------------------------------------
+// structure
+
+RigidBody* PhysicsWorld::bodyAbove(const Collider& c) const {
+    for (const SceneObject* o = &c.object(); o; o = o->parent()) {
+        for (const auto& comp : o->components()) {
+            if (comp->destroyed()) continue;
+            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->physics() == this) return rb;
+        }
+    }
+    return nullptr;
+}
+
+int PhysicsWorld::ownerAbove(const Collider& c) const {
+    // Colliders below a character capsule belong to it: the capsule never collides with them.
+    for (const SceneObject* o = c.object().parent(); o; o = o->parent())
+        for (const auto& comp : o->components())
+            if (auto* cc = dynamic_cast<CharacterCapsule*>(comp.get()); cc && cc->physics() == this && !comp->destroyed())
+                return cc->slot().ownerId;
+    return c.slot().ownerId;
+}
+
+void PhysicsWorld::resolveAttachments() {
+    using P = detail::ColliderSlot;
+    for (Collider* c : colliders_) {
+        auto& s = c->slot();
+        RigidBody* body = nullptr;
+        P::Placement want = P::Static;
+        bool isCapsule = dynamic_cast<CharacterCapsule*>(c) != nullptr;
+        if (!isCapsule) body = bodyAbove(*c);
+        auto* mesh = dynamic_cast<MeshCollider*>(c);
+        if (body) {
+            bool concave = mesh && !mesh->convex();
+            if (c->isTrigger()) want = P::Follower;
+            else if (concave) want = body->isKinematic() ? P::Follower : P::Excluded;
+            else want = P::Child;
+        }
+        if (s.placement == want && s.body == body) continue;
+        if (s.placement == P::Excluded && want == P::Excluded) continue;
+        forgetPairs(*c);
+        detach(*c);
+        s.body = body;
+        if (want == P::Excluded) {
+            s.placement = P::Excluded;
+            physicsError(*c, "a MeshCollider under the dynamic RigidBody of '" + body->object().path() +
+                                 "' must be convex; it is left out of the physics world");
+            continue;
+        }
+        if (want == P::Child) {
+            s.placement = P::Child;
+            body->slot_.children.push_back(c);
+            body->slot_.compoundDirty = body->slot_.massDirty = true;
+        } else {
+            s.placement = want;
+            if (want == P::Follower) body->slot_.followers.push_back(c);
+            makeOwnObject(*c);
+        }
+    }
+}
+
+void PhysicsWorld::detach(Collider& c) {
+    using P = detail::ColliderSlot;
+    auto& s = c.slot();
+    if (s.body) {
+        auto& bs = s.body->slot_;
+        if (s.placement == P::Child) {
+            bs.children.erase(std::remove(bs.children.begin(), bs.children.end(), &c), bs.children.end());
+            bs.compoundDirty = bs.massDirty = true;
+            structureDirty_ = true;
+        }
+        bs.followers.erase(std::remove(bs.followers.begin(), bs.followers.end(), &c), bs.followers.end());
+    }
+    destroyOwnObject(c);
+    s.body = nullptr;
+    s.child = -1;
+    s.placement = P::None;
+}
+
+void PhysicsWorld::rebuildShape(Collider& c) {
+    auto& s = c.slot();
+    Vec3 scale = glm::abs(c.object().lossyScale());
+    ShapeDims d = c.dims(scale);
+    sanitiseDims(c, d);
+    auto shape = c.makeShape(d);
+    if (!shape) {
+        // Only a mesh with bad data gets here (a scene would have been refused): stand in a tiny box.
+        if (!s.reported) {
+            s.reported = true;
+            auto* mesh = dynamic_cast<MeshCollider*>(&c);
+            physicsError(c, (mesh ? mesh->meshProblem() : std::string("no shape")) + "; a tiny box stands in");
+        }
+        d = ShapeDims{};
+        d.halfExtents = Vec3(kMinSize);
+        shape = std::make_unique<btBoxShape>(btVector3(kMinSize, kMinSize, kMinSize));
+        shape->setMargin(0);
+    }
+    shape->setUserPointer(&c);
+    s.dims = d;
+    s.builtScale = scale;
+    s.shapeDirty = false;
+    // The old shape may still sit in a compound or an object; the callers swap it out next.
+    s.shape = std::move(shape);
+}
+
+btTransform PhysicsWorld::colliderPose(const Collider& c) const { return bt::transform(c.worldCentre(), c.worldRotation()); }
+
+void PhysicsWorld::makeOwnObject(Collider& c) {
+    using P = detail::ColliderSlot;
+    auto& s = c.slot();
+    destroyOwnObject(c);
+    rebuildShape(c);
+    bool capsule = dynamic_cast<CharacterCapsule*>(&c) != nullptr;
+    bool follower = s.placement == P::Follower;
+    bool rigid = capsule || (follower && !c.isTrigger());  // kinematic: moves push bodies with the right speed
+    std::unique_ptr<btCollisionObject> o;
+    if (rigid) {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, s.shape.get());
+        o = std::make_unique<btRigidBody>(info);
+    } else {
+        o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(s.shape.get());
+    }
+    int flags = o->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (capsule || follower) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    else flags |= btCollisionObject::CF_STATIC_OBJECT;
+    if (c.isTrigger() && !capsule) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o->setCollisionFlags(flags);
+    o->setUserPointer(&c);
+    o->setUserIndex(kColliderObject);
+    o->setUserIndex2(capsule ? s.ownerId : (s.body ? s.body->slot_.ownerId : ownerAbove(c)));
+    o->setFriction(c.friction());
+    o->setRestitution(c.bounciness());
+    btTransform t = colliderPose(c);
+    o->setWorldTransform(t);
+    o->setInterpolationWorldTransform(t);
+    s.layer = c.object().layer();
+    s.poseStamp = c.object().poseStamp();
+    s.object = std::move(o);
+    addObjectToWorld(s.object.get(), s.layer);
+    if (flags & btCollisionObject::CF_STATIC_OBJECT) s.object->forceActivationState(ISLAND_SLEEPING);
+    else s.object->forceActivationState(DISABLE_DEACTIVATION);
+    if (flags & btCollisionObject::CF_STATIC_OBJECT) {
+        btVector3 lo, hi;
+        s.object->getCollisionShape()->getAabb(t, lo, hi);
+        wakeAround(lo, hi);
+    }
+    ignoresDirty_ = true;
+}
+
+void PhysicsWorld::destroyOwnObject(Collider& c) {
+    auto& s = c.slot();
+    if (!s.object) return;
+    btVector3 lo, hi;
+    s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo, hi);
+    unlinkIgnores(s.object.get());
+    removeObjectFromWorld(s.object.get());
+    s.object.reset();
+    wakeAround(lo, hi);
+}
+
+void PhysicsWorld::addObjectToWorld(btCollisionObject* o, int layer) {
+    int group = static_cast<int>(1u << layer);
+    int mask = static_cast<int>(layerRows_[static_cast<std::size_t>(layer)]);
+    if (auto* rb = btRigidBody::upcast(o)) dynamics_->addRigidBody(rb, group, mask);
+    else dynamics_->addCollisionObject(o, group, mask);
+}
+
+void PhysicsWorld::removeObjectFromWorld(btCollisionObject* o) {
+    if (auto* rb = btRigidBody::upcast(o)) dynamics_->removeRigidBody(rb);
+    else dynamics_->removeCollisionObject(o);
+}
+
+void PhysicsWorld::refreshLayer(btCollisionObject* o, int layer) {
+    btBroadphaseProxy* p = o->getBroadphaseHandle();
+    if (!p) return;
+    p->m_collisionFilterGroup = static_cast<int>(1u << layer);
+    p->m_collisionFilterMask = static_cast<int>(layerRows_[static_cast<std::size_t>(layer)]);
+    dynamics_->refreshBroadphaseProxy(o);
+    o->activate(true);
+}
+
+void PhysicsWorld::wakeAround(const btVector3& lo, const btVector3& hi) {
+    // Bodies resting on something that moved or went away must not stay asleep in the air.
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* p) override {
+            auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+            if (!o->isStaticOrKinematicObject() && o->getActivationState() == ISLAND_SLEEPING) o->activate(true);
+            return true;
+        }
+    } waker;
+    btVector3 pad(0.05f, 0.05f, 0.05f);
+    broadphase_->aabbTest(lo - pad, hi + pad, waker);
+}
+
+void PhysicsWorld::rebuildBody(RigidBody& b) {
+    auto& s = b.slot_;
+    SceneObject& obj = b.object();
+    if (s.compoundDirty) {
+        std::sort(s.children.begin(), s.children.end(),
+                  [](const Collider* x, const Collider* y) { return x->slot().serial < y->slot().serial; });
+        for (Collider* c : s.children)
+            if (c->slot().shapeDirty || !c->slot().shape) rebuildShape(*c);
+    }
+    Vec3 bodyPos = obj.position();
+    Quat bodyRot = obj.rotation();
+    Quat invRot = math::inverse(bodyRot);
+    // Each child's frame in the body object's frame.
+    std::vector<btTransform> local(s.children.size());
+    std::vector<float> volume(s.children.size());
+    Vec3 comSum(0.0f);
+    float volSum = 0;
+    for (std::size_t i = 0; i < s.children.size(); ++i) {
+        Collider* c = s.children[i];
+        Vec3 p = invRot * (c->worldCentre() - bodyPos);
+        Quat q = glm::normalize(invRot * c->worldRotation());
+        local[i] = bt::transform(p, q);
+        volume[i] = std::max(volumeOf(c->slot().dims), 1e-9f);
+        Vec3 centre = p + q * (c->slot().dims.kind == ShapeDims::Mesh ? c->slot().dims.meshCentre : Vec3(0.0f));
+        comSum += centre * volume[i];
+        volSum += volume[i];
+    }
+    Vec3 autoCom = volSum > 0 ? comSum / volSum : Vec3(0.0f);
+    b.setAutoComValue(autoCom);
+    Vec3 com = b.automaticCentreOfMass() ? autoCom : b.centreOfMass();
+    if (!finite(com)) com = autoCom;
+    btTransform comT = bt::translation(com);
+    btTransform invCom = comT.inverse();
+
+    if (s.compoundDirty) {
+        auto* compound = s.compound.get();
+        while (compound->getNumChildShapes() > 0) compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
+        for (std::size_t i = 0; i < s.children.size(); ++i) {
+            compound->addChildShape(invCom * local[i], s.children[i]->slot().shape.get());
+            s.children[i]->slot().child = static_cast<int>(i);
+            s.children[i]->slot().poseStamp = s.children[i]->object().poseStamp();
+            s.children[i]->slot().layer = s.children[i]->object().layer();
+        }
+        s.compoundDirty = false;
+        s.massDirty = true;
+        if (s.inWorld && s.body->getBroadphaseHandle())
+            dynamics_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(s.body->getBroadphaseHandle(),
+                                                                                         dispatcher_.get());
+    } else if (com != s.comLocal) {
+        for (std::size_t i = 0; i < s.children.size(); ++i)
+            s.compound->updateChildTransform(static_cast<int>(i), invCom * local[i], i + 1 == s.children.size());
+    }
+    s.comLocal = com;
+
+    // Mass and inertia: each child carries mass in proportion to its volume; its own inertia is
+    // turned into the body's axes (diagonal kept) and moved to the centre of mass.
+    float mass = b.mass();
+    if (!(mass > 0) || !std::isfinite(mass)) {
+        if (!s.reported) physicsError(b, "mass " + std::to_string(mass) + " is not more than zero; 1 is used");
+        s.reported = true;
+        mass = 1.0f;
+    }
+    btVector3 inertia(0, 0, 0);
+    if (s.children.empty()) {
+        inertia = btVector3(mass / 6.0f, mass / 6.0f, mass / 6.0f);
+    } else {
+        for (std::size_t i = 0; i < s.children.size(); ++i) {
+            float mi = mass * volume[i] / volSum;
+            btVector3 own(0, 0, 0);
+            s.children[i]->slot().shape->calculateLocalInertia(mi, own);
+            btMatrix3x3 r(local[i].getRotation());
+            btVector3 d = local[i].getOrigin() - toBt(com);
+            for (int k = 0; k < 3; ++k) {
+                float v = 0;
+                for (int j = 0; j < 3; ++j) v += r[k][j] * r[k][j] * own[j];
+                v += mi * (d.length2() - d[k] * d[k]);
+                inertia[k] += v;
+            }
+        }
+        for (int k = 0; k < 3; ++k) inertia[k] = std::max(inertia[k], mass * 1e-6f);
+    }
+    Vec3 k = b.inertiaTensorScale();
+    if (finite(k) && k.x > 0 && k.y > 0 && k.z > 0) inertia *= toBt(k);
+    btRigidBody& body = *s.body;
+    if (b.isKinematic()) body.setMassProps(0, btVector3(0, 0, 0));
+    else body.setMassProps(mass, inertia);
+    body.updateInertiaTensor();
+    body.setGravity(b.useGravity() && !b.isKinematic() ? toBt(gravity_) : btVector3(0, 0, 0));
+    btVector3 lin(b.freezePosition(0) ? 0.f : 1.f, b.freezePosition(1) ? 0.f : 1.f, b.freezePosition(2) ? 0.f : 1.f);
+    btVector3 ang = b.freezeRotation() ? btVector3(0, 0, 0)
+                                       : btVector3(b.freezeRotationAxis(0) ? 0.f : 1.f, b.freezeRotationAxis(1) ? 0.f : 1.f,
+                                                   b.freezeRotationAxis(2) ? 0.f : 1.f);
+    body.setLinearFactor(lin);
+    body.setAngularFactor(ang);
+    if (!s.children.empty()) {
+        body.setFriction(s.children.front()->friction());
+        body.setRestitution(s.children.front()->bounciness());
+    }
+    // Fast small bodies (grenades, rockets) must not pass through walls between two steps.
+    btVector3 lo, hi;
+    s.compound->getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 ext = (hi - lo) * 0.5f;
+    float smallest = s.children.empty() ? 0.0f : std::max(std::min({ext.x(), ext.y(), ext.z()}), 0.01f);
+    body.setCcdMotionThreshold(smallest);
+    body.setCcdSweptSphereRadius(smallest * 0.9f);
+
+    btTransform t = bt::transform(bodyPos, bodyRot) * comT;
+    body.setWorldTransform(t);
+    body.setInterpolationWorldTransform(t);
+    s.poseStamp = obj.poseStamp();
+    s.layer = obj.layer();
+    s.massDirty = false;
+    s.dampingDt = 0;
+    if (s.inWorld) {
+        dynamics_->updateSingleAabb(&body);
+        if (!b.isKinematic()) body.activate(true);
+    }
+}
+
+void PhysicsWorld::updateBodyFlags(RigidBody& b) {
+    auto& s = b.slot_;
+    btRigidBody& body = *s.body;
+    bool wasInWorld = s.inWorld;
+    if (wasInWorld) dynamics_->removeRigidBody(&body);
+    s.inWorld = false;
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (b.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    // Mass props depend on the kinematic flag.
+    rebuildBody(b);
+    if (!wasInWorld) {
+        body.setLinearVelocity(toBt(b.velocity_));
+        body.setAngularVelocity(toBt(b.angularVelocity_));
+    }
+    addObjectToWorld(&body, s.layer);
+    s.inWorld = true;
+    if (b.isKinematic()) body.forceActivationState(DISABLE_DEACTIVATION);
+    else {
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0);
+    }
+    s.flagsDirty = false;
+    ignoresDirty_ = true;
+}
+
+void PhysicsWorld::structuralSync() {
+    if (!structureDirty_) return;
+    structureDirty_ = false;
+    resolveAttachments();
+    for (RigidBody* b : bodies_) {
+        auto& s = b->slot_;
+        if (s.flagsDirty || !s.inWorld) updateBodyFlags(*b);
+        else if (s.compoundDirty || s.massDirty) rebuildBody(*b);
+    }
+    for (Collider* c : colliders_) {
+        auto& s = c->slot();
+        if (!s.object || !s.shapeDirty) continue;
+        rebuildShape(*c);
+        s.object->setCollisionShape(s.shape.get());
+        placeOwnObject(*c);
+        dynamics_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(s.object->getBroadphaseHandle(),
+                                                                                     dispatcher_.get());
+    }
+    if (ignoresDirty_) applyIgnores();
+    // Structure work above may itself have left work (a child detached while placing another).
+    if (structureDirty_) structuralSync();
+}
+
+// ---------------------------------------------------------------------------------------------
+// poses
+
+void PhysicsWorld::placeOwnObject(Collider& c) {
+    auto& s = c.slot();
+    btTransform t = colliderPose(c);
+    bool isStatic = s.object->isStaticObject();
+    btVector3 lo0, hi0;
+    if (isStatic) s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo0, hi0);
+    s.object->setWorldTransform(t);
+    if (!btRigidBody::upcast(s.object.get())) s.object->setInterpolationWorldTransform(t);
+    dynamics_->updateSingleAabb(s.object.get());
+    s.poseStamp = c.object().poseStamp();
+    if (isStatic) {
+        btVector3 lo1, hi1;
+        s.object->getCollisionShape()->getAabb(t, lo1, hi1);
+        lo0.setMin(lo1);
+        hi0.setMax(hi1);
+        wakeAround(lo0, hi0);
+    }
+}
+
+void PhysicsWorld::poseSync(bool full) {
+    std::uint64_t epoch = world_.poseEpoch();
+    if (!full && epoch == syncedEpoch_) return;
+    using P = detail::ColliderSlot;
+    for (RigidBody* b : bodies_) {
+        auto& s = b->slot_;
+        if (!s.inWorld) continue;
+        SceneObject& o = b->object();
+        if (o.poseStamp() != s.poseStamp) {
+            s.poseStamp = o.poseStamp();
+            btTransform t = bt::transform(o.position(), o.rotation()) * bt::translation(s.comLocal);
+            btRigidBody& body = *s.body;
+            body.setWorldTransform(t);
+            if (!b->isKinematic()) {
+                // Moved by game code: it jumps there and keeps its velocity.
+                body.setInterpolationWorldTransform(t);
+                body.activate(true);
+            }
+            dynamics_->updateSingleAabb(&body);
+        }
+        bool childMoved = false;
+        for (Collider* c : s.children)
+            if (c->object().poseStamp() != c->slot().poseStamp) childMoved = true;
+        if (childMoved) {
+            // A part moved within the body (or the body was re-parented): rebuild its layout.
+            for (Collider* c : s.children) {
+                if (glm::abs(c->object().lossyScale()) != c->slot().builtScale) c->slot().shapeDirty = true;
+                if (bodyAbove(*c) != b) structureDirty_ = true;
+            }
+            s.compoundDirty = true;
+            rebuildBody(*b);
+        }
+        if (full && o.layer() != s.layer) {
+            s.layer = o.layer();
+            refreshLayer(s.body.get(), s.layer);
+        }
+        if (full)
+            for (Collider* c : s.children) c->slot().layer = c->object().layer();
+    }
+    for (Collider* c : colliders_) {
+        auto& s = c->slot();
+        if (!s.object) continue;
+        if (c->object().poseStamp() != s.poseStamp) {
+            if (s.placement == P::Static && bodyAbove(*c)) structureDirty_ = true;  // re-parented under a body
+            if (s.placement == P::Follower && bodyAbove(*c) != s.body) structureDirty_ = true;
+            if (glm::abs(c->object().lossyScale()) != s.builtScale) {
+                s.shapeDirty = true;
+                structureDirty_ = true;
+            }
+            placeOwnObject(*c);
+        }
+        if (full && c->object().layer() != s.layer) {
+            s.layer = c->object().layer();
+            refreshLayer(s.object.get(), s.layer);
+        }
+    }
+    syncedEpoch_ = world_.poseEpoch();
+    if (structureDirty_) structuralSync();
+}
+
+void PhysicsWorld::syncTransforms() {
+    structuralSync();
+    poseSync(true);
+}
+
+void PhysicsWorld::prepareQuery() {
+    structuralSync();
+    poseSync(false);
+}
+
+void PhysicsWorld::ownPoseWritten(Collider& c, std::uint64_t epochBefore) {
+    c.slot().poseStamp = c.object().poseStamp();
+    if (epochBefore == syncedEpoch_ && c.object().childCount() == 0) syncedEpoch_ = world_.poseEpoch();
+}
+
+void PhysicsWorld::writeBack() {
+    bool inSync = syncedEpoch_ == world_.poseEpoch();
+    for (RigidBody* b : bodies_) {
+        auto& s = b->slot_;
+        if (!s.inWorld || b->isKinematic() || !s.body->isActive()) continue;
+        btTransform t = s.body->getWorldTransform() * bt::translation(-s.comLocal);
+        SceneObject& o = b->object();
+        o.setPosition(fromBt(t.getOrigin()));
+        o.setRotation(fromBt(t.getRotation()));
+        s.poseStamp = o.poseStamp();
+        for (Collider* c : s.children) c->slot().poseStamp = c->object().poseStamp();
+        for (Collider* c : s.followers) placeOwnObject(*c);
+    }
+    if (inSync) syncedEpoch_ = world_.poseEpoch();
+}
+
+// ---------------------------------------------------------------------------------------------
+// ignored pairs
+
+btCollisionObject* PhysicsWorld::bulletObject(const Collider& c) const {
+    const auto& s = c.slot();
+    if (s.object) return s.object.get();
+    if (s.placement == detail::ColliderSlot::Child && s.body && s.body->slot_.inWorld) return s.body->slot_.body.get();
+    return nullptr;
+}
+
+Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int child) const {
+    if (!o) return nullptr;
+    if (o->getUserIndex() == kColliderObject) return static_cast<Collider*>(o->getUserPointer());
+    if (o->getUserIndex() != kBodyObject) return nullptr;
+    auto* b = static_cast<RigidBody*>(o->getUserPointer());
+    const auto& ch = b->slot_.children;
+    if (ch.empty()) return nullptr;
+    if (child < 0 || child >= static_cast<int>(ch.size())) return ch.front();
+    return ch[static_cast<std::size_t>(child)];
+}
+
+void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
+    if (&a == &b) return;
+    auto it = std::find_if(ignored_.begin(), ignored_.end(), [&](const IgnoredPair& p) {
+        return (p.a.get() == &a && p.b.get() == &b) || (p.a.get() == &b && p.b.get() == &a);
+    });
+    if (ignore) {
+        if (it == ignored_.end()) ignored_.push_back({Ref<Collider>(&a), Ref<Collider>(&b)});
+    } else if (it != ignored_.end()) {
+        auto* oa = const_cast<btCollisionObject*>(it->appliedA);
+        auto* ob = const_cast<btCollisionObject*>(it->appliedB);
+        if (oa && ob) {
+            oa->setIgnoreCollisionCheck(ob, false);
+            ob->setIgnoreCollisionCheck(oa, false);
+            oa->activate(true);
+            ob->activate(true);
+        }
+        ignored_.erase(it);
+    }
+    ignoresDirty_ = true;
+    structureDirty_ = true;
+    if (!dispatchingStep_) structuralSync();
+}
+
+bool PhysicsWorld::isCollisionIgnored(const Collider& a, const Collider& b) const {
+    return std::any_of(ignored_.begin(), ignored_.end(), [&](const IgnoredPair& p) {
+        return (p.a.get() == &a && p.b.get() == &b) || (p.a.get() == &b && p.b.get() == &a);
+    });
+}
+
+void PhysicsWorld::applyIgnores() {
+    ignoresDirty_ = false;
+    std::erase_if(ignored_, [](const IgnoredPair& p) { return !p.a || !p.b; });
+    for (auto& p : ignored_) {
+        btCollisionObject* oa = bulletObject(*p.a);
+        btCollisionObject* ob = bulletObject(*p.b);
+        if (oa == p.appliedA && ob == p.appliedB) continue;
+        if (p.appliedA && p.appliedB) {
+            const_cast<btCollisionObject*>(p.appliedA)->setIgnoreCollisionCheck(p.appliedB, false);
+            const_cast<btCollisionObject*>(p.appliedB)->setIgnoreCollisionCheck(p.appliedA, false);
+        }
+        p.appliedA = p.appliedB = nullptr;
+        if (!oa || !ob || oa == ob) continue;
+        oa->setIgnoreCollisionCheck(ob, true);
+        ob->setIgnoreCollisionCheck(oa, true);
+        p.appliedA = oa;
+        p.appliedB = ob;
+        // A contact they already have would go on being solved: drop it.
+        auto* cache = dynamics_->getBroadphase()->getOverlappingPairCache();
+        if (oa->getBroadphaseHandle()) cache->cleanProxyFromPairs(oa->getBroadphaseHandle(), dispatcher_.get());
+        if (ob->getBroadphaseHandle()) cache->cleanProxyFromPairs(ob->getBroadphaseHandle(), dispatcher_.get());
+        oa->activate(true);
+        ob->activate(true);
+    }
+}
+
+void PhysicsWorld::unlinkIgnores(btCollisionObject* o) {
+    for (auto& p : ignored_) {
+        if (p.appliedA != o && p.appliedB != o) continue;
+        auto* other = const_cast<btCollisionObject*>(p.appliedA == o ? p.appliedB : p.appliedA);
+        if (other) other->setIgnoreCollisionCheck(o, false);
+        o->setIgnoreCollisionCheck(other, false);
+        p.appliedA = p.appliedB = nullptr;
+        ignoresDirty_ = true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// the step
+
+void PhysicsWorld::updateDamping(RigidBody& b, float dt) {
+    auto& s = b.slot_;
+    if (s.dampingDt == dt) return;
+    s.dampingDt = dt;
+    // Bullet damps by (1 - c)^dt per step; we want 1 / (1 + drag * dt).
+    auto factor = [dt](float drag) {
+        if (!(drag > 0) || !std::isfinite(drag)) return 0.0f;
+        return 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt);
+    };
+    s.body->setDamping(factor(b.drag()), factor(b.angularDrag()));
+}
+
+void PhysicsWorld::physicsStep(float dt) {
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+    structuralSync();
+    for (Collider* c : colliders_)
+        if (auto* cc = dynamic_cast<CharacterCapsule*>(c); cc && cc->resizePending()) cc->applyPendingResize();
+    structuralSync();
+    poseSync(true);
+    for (RigidBody* b : bodies_) {
+        if (!b->slot_.inWorld) continue;
+        b->slot_.preStepVelocity = fromBt(b->slot_.body->getLinearVelocity());
+        updateDamping(*b, dt);
+    }
+    lastDt_ = dt;
+    dynamics_->stepSimulation(dt, 0, dt);
+    writeBack();
+    gatherContacts();
+    dispatchEvents();
+}
+
+Vec3 PhysicsWorld::velocityOf(const Collider& c) const {
+    if (RigidBody* rb = c.slot().body) return rb->slot_.preStepVelocity;
+    if (auto* cc = dynamic_cast<const CharacterCapsule*>(&c)) return cc->velocity();
+    return Vec3(0.0f);
+}
+
+void PhysicsWorld::gatherContacts() {
+    scratch_.clear();
+    int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        int np = m->getNumContacts();
+        if (np == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        bool someDynamic = !o0->isStaticOrKinematicObject() || !o1->isStaticOrKinematicObject();
+        for (int j = 0; j < np; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            Collider* c0 = colliderOf(o0, pt.m_index0);
+            Collider* c1 = colliderOf(o1, pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            bool trigger = c0->isTrigger() || c1->isTrigger();
+            if (trigger ? pt.getDistance() > 0.0f : !someDynamic) continue;
+            OrderKey k0 = keyOf(*c0), k1 = keyOf(*c1);
+            Vec3 normal = fromBt(pt.m_normalWorldOnB);  // from c1 towards c0
+            Contact k;
+            if (k0 < k1) k = {c0, c1, k0, k1, {}, normal, 0, 0};
+            else k = {c1, c0, k1, k0, {}, -normal, 0, 0};
+            k.point = fromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f);
+            k.separation = pt.getDistance();
+            k.impulse = pt.m_appliedImpulse;
+            scratch_.push_back(k);
+        }
+    }
+    std::stable_sort(scratch_.begin(), scratch_.end(), [](const Contact& a, const Contact& b) {
+        return a.ka != b.ka ? a.ka < b.ka : a.kb < b.kb;
+    });
+    std::vector<Pair> now;
+    for (std::size_t i = 0; i < scratch_.size();) {
+        std::size_t j = i;
+        while (j < scratch_.size() && scratch_[j].ka == scratch_[i].ka && scratch_[j].kb == scratch_[i].kb) ++j;
+        const Contact& c = scratch_[i];
+        now.push_back({c.first, c.second, c.ka, c.kb, c.first->isTrigger() || c.second->isTrigger(), i, j - i});
+        i = j;
+    }
+    events_.clear();
+    std::size_t a = 0, b = 0;
+    while (a < pairs_.size() || b < now.size()) {
+        if (b == now.size() || (a < pairs_.size() && pairs_[a].before(now[b]))) {
+            events_.push_back({Event::Exit, pairs_[a++]});
+        } else if (a == pairs_.size() || now[b].before(pairs_[a])) {
+            events_.push_back({Event::Enter, now[b++]});
+        } else {
+            events_.push_back({Event::Stay, now[b]});
+            ++a;
+            ++b;
+        }
+    }
+    pairs_ = std::move(now);
+}
+
+void PhysicsWorld::forgetPairs(const Collider& c) {
+    std::erase_if(pairs_, [&](const Pair& p) { return p.first == &c || p.second == &c; });
+    for (auto& e : events_)
+        if (e.pair.first == &c || e.pair.second == &c) e.pair.first = e.pair.second = nullptr;
+}
+
+void PhysicsWorld::dispatchEvents() {
+    dispatchingStep_ = true;
+    Collision col;
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        const Event e = events_[i];
+        Collider* a = e.pair.first;
+        Collider* b = e.pair.second;
+        auto alive = [&] { return events_[i].pair.first && a->inPhysics() && b->inPhysics(); };
+        if (!a || !alive()) continue;
+        if (e.pair.trigger) {
+            auto send = [&](Collider& self, Collider& other) {
+                callReceivers(self, [&](Component& comp) {
+                    if (!alive()) return;
+                    if (e.kind == Event::Enter) comp.onTriggerEnter(other);
+                    else if (e.kind == Event::Stay) comp.onTriggerStay(other);
+                    else comp.onTriggerExit(other);
+                });
+            };
+            send(*a, *b);
+            if (alive()) send(*b, *a);
+            continue;
+        }
+        auto send = [&](Collider& self, Collider& other, float sign) {
+            col.collider = &other;
+            col.rigidBody = other.slot().body;
+            col.object = &other.hitObject();
+            col.thisCollider = &self;
+            col.relativeVelocity = velocityOf(other) - velocityOf(self);
+            col.impulse = Vec3(0.0f);
+            col.contacts.clear();
+            if (e.kind != Event::Exit)
+                for (std::size_t k = e.pair.begin; k < e.pair.begin + e.pair.count; ++k) {
+                    const Contact& ct = scratch_[k];
+                    col.contacts.push_back({ct.point, ct.normal * sign, ct.separation, &self, &other});
+                    col.impulse += ct.normal * (sign * ct.impulse);
+                }
+            callReceivers(self, [&](Component& comp) {
+                if (!alive()) return;
+                if (e.kind == Event::Enter) comp.onCollisionEnter(col);
+                else if (e.kind == Event::Stay) comp.onCollisionStay(col);
+                else comp.onCollisionExit(col);
+            });
+        };
+        send(*a, *b, 1.0f);
+        if (alive()) send(*b, *a, -1.0f);
+    }
+    dispatchingStep_ = false;
+    if (structureDirty_) structuralSync();
+}
+
+void PhysicsWorld::deliverControllerHits(CharacterCapsule& capsule, const std::vector<ControllerColliderHit>& hits) {
+    for (const auto& h : hits) {
+        if (h.collider->destroyed()) continue;
+        callOn(capsule.object(), [&](Component& comp) { comp.onControllerColliderHit(h); });
+    }
+}
+
+std::uint64_t PhysicsWorld::stateHash() const {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        h = (h ^ u) * 1099511628211ull;
+    };
+    for (const RigidBody* b : bodies_) {
+        if (!b->slot_.inWorld) continue;
+        const btTransform& t = b->slot_.body->getWorldTransform();
+        for (int i = 0; i < 3; ++i) {
+            mix(t.getOrigin()[i]);
+            for (int j = 0; j < 3; ++j) mix(t.getBasis()[i][j]);
+            mix(b->slot_.body->getLinearVelocity()[i]);
+            mix(b->slot_.body->getAngularVelocity()[i]);
+        }
+    }
+    return h;
+}
+
+// ---------------------------------------------------------------------------------------------
+// queries
+
+namespace {
+
+struct RayFilter {
+    std::uint32_t mask;
+    bool triggers;
+    bool accepts(const btBroadphaseProxy* p) const {
+        auto* co = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (!triggers && !co->hasContactResponse()) return false;
+        // A body's parts may sit on other layers than the body: those are tested per part.
+        if (co->getUserIndex() == kBodyObject) return true;
+        return (static_cast<std::uint32_t>(p->m_collisionFilterGroup) & mask) != 0;
+    }
+};
+
+// What both ray callbacks share: the filter, and turning a Bullet hit into our collider.
+struct RayCallbackBase : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld* world = nullptr;
+    RayFilter filter{};
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter.accepts(p); }
+    // The collider hit, or nullptr when it is a body part on a masked-out layer.
+    Collider* resolve(const btCollisionWorld::LocalRayResult& r, bool normalInWorld, btVector3& normal) const {
+        int idx = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = world->colliderOf(r.m_collisionObject, idx);
+        if (!c) return nullptr;
+        if (r.m_collisionObject->getUserIndex() == kBodyObject && !(filter.mask & (1u << c->slot().layer))) return nullptr;
+        normal = normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return c;
+    }
+};
+
+struct ClosestRay : RayCallbackBase {
+    btVector3 normal;
+    Collider* collider = nullptr;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        btVector3 n;
+        Collider* c = resolve(r, normalInWorld, n);
+        if (!c) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = n;
+        collider = c;
+        return r.m_hitFraction;
+    }
+};
+
+struct AllRays : RayCallbackBase {
+    struct Found {
+        float fraction;
+        Collider* collider;
+        btVector3 normal;
+    };
+    std::vector<Found> found;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        btVector3 n;
+        if (Collider* c = resolve(r, normalInWorld, n)) found.push_back({r.m_hitFraction, c, n});
+        return m_closestHitFraction;  // stays 1: every hit along the whole ray
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorld::rayInput(Vec3 origin, Vec3& dir, float& length, float maxDistance) const {
+    if (!finite(origin) || !finite(dir) || std::isnan(maxDistance) || !(maxDistance > 0)) return false;
+    float l = math::length(dir);
+    if (!(l > 1e-12f)) return false;
+    dir /= l;
+    length = std::min(maxDistance, kMaxRayLength);
+    return true;
+}
+
+void PhysicsWorld::fillHit(RaycastHit& hit, Collider* c, Vec3 origin, Vec3 dir, float distance, const btVector3& n) const {
+    hit.distance = distance;
+    hit.point = origin + dir * distance;
+    hit.normal = math::normalized(fromBt(n));
+    hit.collider = Ref<Collider>(c);
+    RigidBody* rb = c->slot().body;
+    hit.rigidBody = Ref<RigidBody>(rb);
+    hit.object = ObjectRef(rb ? &rb->object() : &c->object());
+}
+
+bool PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask, bool hitTriggers) {
+    float length;
+    if (!rayInput(origin, direction, length, maxDistance)) return false;
+    prepareQuery();
+    ClosestRay cb;
+    cb.world = this;
+    cb.filter = {mask.bits, hitTriggers};
+    btVector3 from = toBt(origin), to = toBt(origin + direction * length);
+    dynamics_->rayTest(from, to, cb);
+    if (!cb.collider) return false;
+    fillHit(hit, cb.collider, origin, direction, cb.m_closestHitFraction * length, cb.normal);
+    return true;
+}
+
+bool PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, bool hitTriggers) {
+    RaycastHit unused;
+    return rayCast(origin, direction, unused, maxDistance, mask, hitTriggers);
+}
+
+std::vector<RaycastHit> PhysicsWorld::rayCastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                                                 bool hitTriggers) {
+    std::vector<RaycastHit> out;
+    float length;
+    if (!rayInput(origin, direction, length, maxDistance)) return out;
+    prepareQuery();
+    AllRays cb;
+    cb.world = this;
+    cb.filter = {mask.bits, hitTriggers};
+    dynamics_->rayTest(toBt(origin), toBt(origin + direction * length), cb);
+    // A mesh reports every triangle it crosses: keep each collider's nearest.
+    std::sort(cb.found.begin(), cb.found.end(), [](const AllRays::Found& x, const AllRays::Found& y) {
+        if (x.fraction != y.fraction) return x.fraction < y.fraction;
+        return keyOf(*x.collider) < keyOf(*y.collider);
+    });
+    for (const auto& f : cb.found) {
+        bool seen = std::any_of(out.begin(), out.end(), [&](const RaycastHit& h) { return h.collider.get() == f.collider; });
+        if (seen) continue;
+        RaycastHit h;
+        fillHit(h, f.collider, origin, direction, f.fraction * length, f.normal);
+        out.push_back(h);
+    }
+    return out;
+}
+
+bool PhysicsWorld::lineCast(Vec3 start, Vec3 end, RaycastHit& hit, LayerMask mask, bool hitTriggers) {
+    float d = math::distance(start, end);
+    if (!(d > 0)) return false;
+    return rayCast(start, end - start, hit, d, mask, hitTriggers);
+}
+
+bool PhysicsWorld::lineCast(Vec3 start, Vec3 end, LayerMask mask, bool hitTriggers) {
+    RaycastHit unused;
+    return lineCast(start, end, unused, mask, hitTriggers);
+}
+
+bool PhysicsWorld::overlapsSphere(const Collider& c, const btTransform& t, Vec3 centre, float radius) const {
+    btVector3 local = t.invXform(toBt(centre));
+    Vec3 p = fromBt(local);
+    const ShapeDims& d = c.slot().dims;
+    if (d.kind == ShapeDims::Mesh) return static_cast<const MeshCollider&>(c).touchesSphereLocal(p, radius);
+    Vec3 q = geom::closestOnPrimitive(d, p);
+    return glm::dot(q - p, q - p) <= radius * radius;
+}
+
+std::size_t PhysicsWorld::overlapSphere(Vec3 centre, float radius, std::vector<Collider*>& out, LayerMask mask,
+                                        bool includeTriggers) {
+    out.clear();
+    if (!finite(centre) || !(radius >= 0) || !std::isfinite(radius)) return 0;
+    prepareQuery();
+    struct Collect : btBroadphaseAabbCallback {
+        std::vector<const btCollisionObject*>* list;
+        bool process(const btBroadphaseProxy* p) override {
+            list->push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+            return true;
+        }
+    } collect;
+    queryObjects_.clear();
+    collect.list = &queryObjects_;
+    btVector3 r(radius, radius, radius);
+    broadphase_->aabbTest(toBt(centre) - r, toBt(centre) + r, collect);
+    for (const btCollisionObject* o : queryObjects_) {
+        if (!includeTriggers && !o->hasContactResponse()) continue;
+        if (o->getUserIndex() == kColliderObject) {
+            auto* c = static_cast<Collider*>(o->getUserPointer());
+            if (mask.bits & (1u << c->slot().layer))
+                if (overlapsSphere(*c, o->getWorldTransform(), centre, radius)) out.push_back(c);
+        } else if (o->getUserIndex() == kBodyObject) {
+            auto* b = static_cast<RigidBody*>(o->getUserPointer());
+            const auto& ch = b->slot_.children;
+            for (std::size_t i = 0; i < ch.size(); ++i) {
+                if (!(mask.bits & (1u << ch[i]->slot().layer))) continue;
+                btTransform t = o->getWorldTransform() * b->slot_.compound->getChildTransform(static_cast<int>(i));
+                if (overlapsSphere(*ch[i], t, centre, radius)) out.push_back(ch[i]);
+            }
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return keyOf(*a) < keyOf(*b); });
+    return out.size();
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 centre, float radius, LayerMask mask, bool includeTriggers) {
+    std::vector<Collider*> out;
+    overlapSphere(centre, radius, out, mask, includeTriggers);
+    return out;
+}
+
+Vec3 PhysicsWorld::closestPointOnBounds(const Collider& c, Vec3 point) const { return c.closestPointOnBounds(point); }
+
+}  // namespace rm
