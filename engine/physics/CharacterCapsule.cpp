@@ -119,8 +119,6 @@ RM_DESCRIBE(CharacterCapsule, "CharacterCapsule") {
             out.push_back({"stepOffset", "stepOffset " + std::to_string(x.stepOffset()) + " is more than the height " +
                                              std::to_string(x.height())});
         if (x.isTrigger()) out.push_back({"isTrigger", "a CharacterCapsule cannot be a trigger"});
-        if (auto* rb = x.object().getComponent<RigidBody>())
-            out.push_back({"", "a CharacterCapsule cannot share '" + rb->object().path() + "' with a RigidBody"});
     });
 }
 

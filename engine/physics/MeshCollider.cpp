@@ -1,7 +1,6 @@
 #include "engine/physics/MeshCollider.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/physics/RigidBody.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -50,11 +49,6 @@ RM_DESCRIBE(MeshCollider, "MeshCollider") {
     c.validate([](const MeshCollider& x, std::vector<FieldProblem>& out) {
         std::string problem = x.meshProblem();
         if (!problem.empty()) out.push_back({x.vertices().empty() ? "vertices" : "triangles", problem});
-        // Bullet cannot move a triangle soup as a dynamic body.
-        if (!x.convex())
-            if (auto* rb = x.object().getComponentInParent<RigidBody>(); rb && !rb->isKinematic())
-                out.push_back({"convex", "a MeshCollider under the dynamic RigidBody of '" + rb->object().path() +
-                                             "' must be convex (or make that body kinematic)"});
     });
 }
 
