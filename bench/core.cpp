@@ -93,10 +93,8 @@ static void FrameOf10000(benchmark::State& state) {
     for (int i = 0; i < 10000; ++i) world.createObject("O").addComponent<C>();
     world.step();
     for (auto _ : state) world.step();
-    state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * 10000 * 1e-9,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Time is per frame; divide by 10,000 for the cost per component.
+    state.counters["components"] = 10000;
 }
 BENCHMARK_TEMPLATE(FrameOf10000, Quiet)->Name("FrameOf10000IdleComponents");
 BENCHMARK_TEMPLATE(FrameOf10000, Ticker)->Name("FrameOf10000ComponentsWithUpdate");
