@@ -12,8 +12,13 @@
 //
 // It prints, for N = 200 and 1,000, microseconds per frame and a checksum (the sum of the final
 // enemy x and z) for the workload through our scene objects and components, and for the bare
-// workload on raw Bullet (the same casts and moves, no scene objects) as the limit.
+// workload on raw Bullet (the same casts and moves, no scene objects) as the limit. The two
+// checksums differ in the last places: our line cast hands Bullet the end point rebuilt from a
+// unit direction and a length, so a few grazing lines decide differently.
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -111,12 +116,79 @@ Result runRaw(int n) {
     return {std::chrono::duration<double, std::micro>(end - start).count() / kFrames, checksum};
 }
 
+// The same workload as the game runs it: scene objects, one component each, called from the
+// frame's physics step, casting through our physics layer.
+class ChaseTarget : public rm::Component {
+    RM_COMPONENT_CLASS(ChaseTarget)
+public:
+    int step = 0;
+    void fixedUpdate() override {
+        btVector3 p = playerAt(step++);
+        object().setPosition({p.x(), p.y(), p.z()});
+    }
+};
+
+class Chaser : public rm::Component {
+    RM_COMPONENT_CLASS(Chaser)
+public:
+    rm::ObjectRef target;
+    void fixedUpdate() override {
+        rm::Vec3 me = object().position();
+        rm::Vec3 p = target->position();
+        if (physics_->lineCast(me, p)) return;
+        rm::Vec3 d = p - me;
+        float len = rm::math::length(d);
+        float step = kSpeed * time().deltaTime;
+        object().setPosition(len <= step ? p : me + d / len * step);
+    }
+    rm::PhysicsWorld* physics_ = nullptr;
+};
+
+}  // namespace
+
+RM_DESCRIBE(ChaseTarget, "ChaseTarget") {}
+RM_DESCRIBE(Chaser, "Chaser") { c.field("target", &Chaser::target); }
+
+namespace {
+
+Result runScene(int n) {
+    Layout l = makeLayout(n);
+    rm::World world(rm::WorldOptions{1, kDt, kDt});
+    auto& physics = world.system<rm::PhysicsWorld>();
+    for (auto& w : l.walls) {
+        auto& o = world.createObject("Wall");
+        o.setPosition({w.x, 1.5f, w.z});
+        o.setEulerAngles({0, w.yaw, 0});
+        o.addComponent<rm::BoxCollider>()->setSize({2 * w.hx, 3.0f, 2 * w.hz});
+    }
+    auto& player = world.createObject("Player");
+    player.addComponent<ChaseTarget>();
+    std::vector<rm::SceneObject*> enemies;
+    for (auto& e : l.enemies) {
+        auto& o = world.createObject("Enemy");
+        o.setPosition({e.x(), e.y(), e.z()});
+        auto* c = o.addComponent<Chaser>();
+        c->target = rm::ObjectRef(player);
+        c->physics_ = &physics;
+        enemies.push_back(&o);
+    }
+    auto start = std::chrono::steady_clock::now();
+    world.run(kFrames);
+    auto end = std::chrono::steady_clock::now();
+    double checksum = 0;
+    for (auto* e : enemies) checksum += e->position().x + e->position().z;
+    return {std::chrono::duration<double, std::micro>(end - start).count() / kFrames, checksum};
+}
+
 }  // namespace
 
 int main() {
+    rm::log().setStdout(false);
     for (int n : {200, 1000}) {
         Result raw = runRaw(n);
-        std::printf("chase N=%d raw-bullet: %.1f us/frame checksum %.3f\n", n, raw.usPerFrame, raw.checksum);
+        Result ours = runScene(n);
+        std::printf("chase N=%d: scene %.1f us/frame (checksum %.3f), raw Bullet %.1f us/frame (checksum %.3f), ratio %.2f\n",
+                    n, ours.usPerFrame, ours.checksum, raw.usPerFrame, raw.checksum, ours.usPerFrame / raw.usPerFrame);
     }
     return 0;
 }
