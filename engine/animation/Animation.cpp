@@ -149,10 +149,8 @@ void Animation::fadeState(AnimationState& s, float to, float length, bool stopAt
         return;
     }
     s.fade_.active = true;
-    s.fade_.from = s.weight;
     s.fade_.to = to;
-    s.fade_.length = length;
-    s.fade_.elapsed = 0;
+    s.fade_.rate = 1 / length;
     s.fade_.lead = frameLead();
     s.fade_.stopAtEnd = stopAtEnd;
 }
@@ -340,12 +338,12 @@ void Animation::advance(double sample, bool paused) {
                 }
         }
         if (s.fade_.active) {
-            s.fade_.elapsed += elapsed + s.fade_.lead;
+            float step = (elapsed + s.fade_.lead) * s.fade_.rate;
             s.fade_.lead = 0;
-            float f = std::min(1.0f, s.fade_.elapsed / s.fade_.length);
-            if (f > 1 - 1e-5f) f = 1;
-            s.weight = s.fade_.from + (s.fade_.to - s.fade_.from) * f;
-            if (f >= 1) {
+            float gap = s.fade_.to - s.weight;
+            bool arrived = std::fabs(gap) <= step + 1e-5f;  // float frame times do not add up exactly
+            s.weight = arrived ? s.fade_.to : s.weight + (gap > 0 ? step : -step);
+            if (arrived) {
                 s.fade_.active = false;
                 if (s.fade_.stopAtEnd && s.fade_.to <= 0) s.stopNow_ = true;
             }

@@ -30,9 +30,11 @@ public:
 
 private:
     friend class Animation;
+    // A fade moves the weight toward `to` at a whole weight per fade length, so a fade asked for
+    // again every frame (the usual way to keep a clip faded in) does not slow down.
     struct Fade {
         bool active = false;
-        float from = 0, to = 0, length = 0, elapsed = 0, lead = 0;
+        float to = 0, rate = 0, lead = 0;
         bool stopAtEnd = false;
     };
     std::string name_, base_;

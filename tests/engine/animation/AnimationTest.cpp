@@ -105,6 +105,20 @@ TEST_F(AnimationTest, CrossFadeTakesItsLengthAndStopsWhatFadedOut) {
     EXPECT_NEAR(a["Walk"]->time, 0.3f, 1e-4f);
 }
 
+TEST_F(AnimationTest, AFadeAskedForEveryFrameKeepsItsPace) {
+    Animation& a = animated();
+    a.play("Idle");
+    a.crossFade("Walk", 0.3f);
+    world.step();
+    a.crossFade("Idle", 0.3f);  // back: from 2/3 Idle at a whole weight per 0.3 s
+    for (int i = 0; i < 2; ++i) {
+        world.step();
+        a.crossFade("Idle", 0.3f);
+    }
+    EXPECT_NEAR(a["Idle"]->weight, 1.0f, 1e-5f);
+    EXPECT_FALSE(a.isPlaying("Walk"));
+}
+
 TEST_F(AnimationTest, ARequestCountsFromTheStartOfItsFrameWhereverItIsMade) {
     for (bool fromRoutine : {false, true}) {
         SCOPED_TRACE(fromRoutine ? "from a routine" : "from a per-frame entry");
