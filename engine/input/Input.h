@@ -101,6 +101,8 @@ public:
     void beginFrame(std::uint64_t frame, double time);
     void setSource(std::shared_ptr<InputSource> src) { source_ = std::move(src); }
     InputSource* source() const { return source_.get(); }
+    // For a source that wraps the one already installed (a demo player on top of a timeline).
+    const std::shared_ptr<InputSource>& sharedSource() const { return source_; }
 
 private:
     std::map<std::string, float, std::less<>> axes_;
