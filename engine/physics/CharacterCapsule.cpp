@@ -24,6 +24,8 @@ const Vec3 kUp(0.0f, 1.0f, 0.0f);
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+}  // namespace
+
 // What the capsule may touch: solid colliders on layers its own layer meets, not its own parts,
 // not colliders it was told to ignore.
 struct CapsuleFilter {
@@ -38,6 +40,8 @@ struct CapsuleFilter {
         return self->checkCollideWith(o);
     }
 };
+
+namespace {
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     CapsuleFilter filter;
@@ -187,8 +191,7 @@ bool CharacterCapsule::fits(float h, float r, Vec3 c) const {
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(bt::translation(centreNew));
     OverlapCallback cb;
-    cb.filter = {slot().object.get(), slot().ownerId, static_cast<int>(1u << object().layer()),
-                 static_cast<int>(pw->collisionMask(object().layer()).bits)};
+    cb.filter = filterFor(slot().object.get());
     cb.probe = &probe;
     // The probe is not in the world; only the filter's self test needs the capsule's own object.
     pw->bullet().contactTest(&probe, cb);
@@ -238,6 +241,11 @@ void CharacterCapsule::applyPendingResize() {
 // ---------------------------------------------------------------------------------------------
 // the move
 
+CapsuleFilter CharacterCapsule::filterFor(const btCollisionObject* self) const {
+    return {self, slot().ownerId, static_cast<int>(1u << object().layer()),
+            static_cast<int>(physics()->collisionMask(object().layer()).bits)};
+}
+
 bool CharacterCapsule::walkable(Vec3 n) const { return n.y >= std::cos(slopeLimit_ * math::kDeg2Rad) - 1e-4f; }
 
 unsigned CharacterCapsule::classify(Vec3 n) const {
@@ -252,8 +260,7 @@ bool CharacterCapsule::sweep(Vec3 from, Vec3 to, Hit& hit) const {
     float len = math::length(d);
     if (len < kTiny) return false;
     SweepCallback cb;
-    cb.filter = {slot().object.get(), slot().ownerId, static_cast<int>(1u << object().layer()),
-                 static_cast<int>(pw->collisionMask(object().layer()).bits)};
+    cb.filter = filterFor(slot().object.get());
     cb.dir = toBt(d / len);
     auto* shape = static_cast<btConvexShape*>(slot().shape.get());
     pw->bullet().convexSweepTest(shape, bt::translation(from), bt::translation(to), cb, 0.0f);
@@ -273,8 +280,7 @@ Vec3 CharacterCapsule::depenetrate(Vec3 pos) const {
     for (int i = 0; i < 4; ++i) {
         self->setWorldTransform(bt::translation(pos));
         OverlapCallback cb;
-        cb.filter = {self, slot().ownerId, static_cast<int>(1u << object().layer()),
-                     static_cast<int>(pw->collisionMask(object().layer()).bits)};
+        cb.filter = filterFor(self);
         cb.probe = self;
         pw->bullet().contactTest(self, cb);
         if (cb.deepest > -1e-4f) break;
@@ -298,6 +304,33 @@ void CharacterCapsule::record(const Hit& h, Vec3 dir, float length) {
     hits_.push_back(c);
 }
 
+bool CharacterCapsule::groundRay(Vec3 from, float length, Vec3& normal, Vec3& point) const {
+    struct Ray : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        CapsuleFilter filter;
+        bool needsCollision(btBroadphaseProxy* p) const override { return filter(p); }
+    } cb(toBt(from), toBt(from - kUp * length));
+    cb.filter = filterFor(slot().object.get());
+    physics()->bullet().rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+    if (!cb.hasHit()) return false;
+    normal = math::normalized(fromBt(cb.m_hitNormalWorld));
+    point = fromBt(cb.m_hitPointWorld);
+    return true;
+}
+
+bool CharacterCapsule::standsOn(const Hit& h) const {
+    if (walkable(h.normal)) return true;
+    if (h.normal.y < 0.05f) return false;
+    // The capsule's round bottom on the edge of a step meets it at a slant, yet the step's top is
+    // flat: judge by the surface just under the contact point, not by the contact's normal; but
+    // an edge higher than a step above where the move began is not a step.
+    Vec3 inward(-h.normal.x, 0.0f, -h.normal.z);
+    inward = math::normalized(inward) * 0.02f;
+    Vec3 n, p;
+    return groundRay(h.point + inward + kUp * 0.1f, 0.2f, n, p) && walkable(n) &&
+           p.y <= moveBase_ + stepOffset_ + skinWidth_;
+}
+
 void CharacterCapsule::slide(PassResult& r, Vec3 motion, Pass pass, float totalLength) {
     Vec3 remaining = motion;
     Vec3 planes[2];
@@ -307,18 +340,23 @@ void CharacterCapsule::slide(PassResult& r, Vec3 motion, Pass pass, float totalL
         float len = math::length(remaining);
         if (len < kTiny) break;
         Vec3 dir = remaining / len;
+        // Look a skin width further than we go: a surface that close is touched.
         Hit h;
-        if (!sweep(r.pos, r.pos + remaining, h)) {
+        float reach = len + skinWidth_;
+        if (!sweep(r.pos, r.pos + dir * reach, h)) {
             r.pos += remaining;
             break;
         }
         // Stop short so the gap to the surface, along its normal, is the skin width.
         float facing = std::max(-glm::dot(dir, h.normal), 0.1f);
-        float advance = std::max(h.fraction * len - skinWidth_ / facing, 0.0f);
+        float advance = std::clamp(h.fraction * reach - skinWidth_ / facing, 0.0f, len);
         r.pos += dir * advance;
-        r.flags |= classify(h.normal);
+        // Sideways, gentle ground is climbed only where it meets the capsule no higher than a
+        // step: an edge above that is a wall even when the round bottom meets it at a slant.
+        bool ground = pass == Pass::Side ? walkable(h.normal) && h.point.y <= moveBase_ + stepOffset_ + skinWidth_
+                                         : standsOn(h);
+        r.flags |= ground ? unsigned(CollisionFlags::Below) : classify(h.normal);
         record(h, first, totalLength);
-        bool ground = walkable(h.normal);
         if (ground) r.ground = h.collider;
         if (pass == Pass::Up) break;
         if (pass == Pass::Down && ground) {
@@ -423,6 +461,7 @@ unsigned CharacterCapsule::move(Vec3 motion) {
     Vec3 objectStart = object().position();
     Vec3 start = worldCentre();
     Vec3 pos = depenetrate(start);
+    moveBase_ = pos.y - slot().dims.halfSegment - slot().dims.radius;
     hits_.clear();
 
     float vertical = motion.y;
@@ -439,7 +478,7 @@ unsigned CharacterCapsule::move(Vec3 motion) {
         // already touch.
         float probe = grounded_ ? stepOffset_ + skinWidth_ * 2.0f : skinWidth_ * 2.0f;
         Hit h;
-        if (probe > kTiny && sweep(r.pos, r.pos - kUp * probe, h) && walkable(h.normal)) {
+        if (probe > kTiny && sweep(r.pos, r.pos - kUp * probe, h) && standsOn(h)) {
             r.pos.y -= std::max(h.fraction * probe - skinWidth_, 0.0f);
             r.flags |= CollisionFlags::Below;
             r.ground = h.collider;

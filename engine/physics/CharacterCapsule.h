@@ -28,9 +28,13 @@
 
 #include <LinearMath/btTransform.h>
 
+class btCollisionObject;
+
 #include <vector>
 
 namespace rm {
+
+struct CapsuleFilter;
 
 struct CollisionFlags {
     enum : unsigned { None = 0, Sides = 1, Above = 2, Below = 4 };
@@ -91,6 +95,9 @@ private:
     enum class Pass { Up, Side, Down };
 
     void requestSize(float r, float h, Vec3 c);
+    CapsuleFilter filterFor(const btCollisionObject* self) const;
+    bool groundRay(Vec3 from, float length, Vec3& normal, Vec3& point) const;
+    bool standsOn(const Hit& h) const;  // ground to stand on, edges of steps included
     bool sweep(Vec3 from, Vec3 to, Hit& hit) const;
     void slide(PassResult& r, Vec3 motion, Pass pass, float totalLength);
     PassResult runPasses(Vec3 start, Vec3 horizontal, float vertical, float step);
@@ -118,6 +125,7 @@ private:
     Vec3 velocity_{0.0f};
     float verticalSpeed_ = 0.0f;  // simpleMove's fall
     bool moving_ = false;
+    float moveBase_ = 0.0f;  // height of the capsule's bottom when this move began
     std::vector<ControllerColliderHit> hits_;
 
     Ref<Collider> ground_;

@@ -218,3 +218,22 @@ TEST(PhysicsQuery, QueriesSeePosesSetSinceTheLastStep) {
     ASSERT_TRUE(s.physics.rayCast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 18.5f, 1e-3f);
 }
+
+TEST(PhysicsQuery, RaysHitBothSidesOfAMesh) {
+    PhysicsScene s;
+    auto& o = s.world.createObject("Sheet");
+    o.setPosition({0, 2, 0});
+    o.setLocalScale({2, 1, 2});  // the mesh scales with its object
+    o.addComponent<MeshCollider>()->setMesh({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, {0, 1, 2, 0, 2, 3});
+    RaycastHit hit;
+    ASSERT_TRUE(s.physics.rayCast({1.5f, 5, 1.5f}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    ASSERT_TRUE(s.physics.rayCast({1.5f, 0, 1.5f}, {0, 1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 2.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, -1.0f, 1e-4f);  // facing the ray from below
+    EXPECT_FALSE(s.physics.rayCast({2.5f, 5, 0}, {0, -1, 0}));  // beyond the scaled edge
+    EXPECT_EQ(s.physics.overlapSphere({1.9f, 2.3f, 1.9f}, 0.31f).size(), 1u);
+    EXPECT_EQ(s.physics.overlapSphere({1.9f, 2.3f, 1.9f}, 0.29f).size(), 0u);
+    EXPECT_EQ(s.physics.rayCastAll({1.5f, 5, 1.5f}, {0, -1, 0}).size(), 1u);  // one hit per collider
+}

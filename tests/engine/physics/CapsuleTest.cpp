@@ -1,0 +1,272 @@
+#include "PhysicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace rm;
+using namespace rmtest;
+
+namespace {
+
+// Walks its capsule at `velocity` with simpleMove in every physics step, recording the lowest
+// grounded state seen since `clearSeen()`.
+class Walker : public Component {
+    RM_COMPONENT_CLASS(Walker)
+public:
+    Vec3 velocity{0.0f};
+    int airborneSteps = 0;
+    int groundedSteps = 0;
+    void fixedUpdate() override {
+        auto* cc = getComponent<CharacterCapsule>();
+        if (cc->simpleMove(velocity)) ++groundedSteps;
+        else ++airborneSteps;
+    }
+};
+
+// Moves its object by `velocity` every physics step (a lift).
+class Mover : public Component {
+    RM_COMPONENT_CLASS(Mover)
+public:
+    Vec3 velocity{0.0f};
+    void fixedUpdate() override { object().setPosition(object().position() + velocity * time().deltaTime); }
+};
+
+struct CapsuleScene : PhysicsScene {
+    SceneObject* player = nullptr;
+    CharacterCapsule* cc = nullptr;
+    Walker* walker = nullptr;
+    PhysicsProbe* probe = nullptr;
+    // A standard 2 m capsule (radius 0.5, step 0.3, slope limit 45) standing with its feet at `feet`.
+    void spawn(Vec3 feet) {
+        player = &world.createObject("Player");
+        player->setPosition(feet + Vec3(0, 1.0f + 0.02f, 0));
+        cc = player->addComponent<CharacterCapsule>();
+        walker = player->addComponent<Walker>();
+        probe = player->addComponent<PhysicsProbe>();
+    }
+    float feet() const { return player->position().y - 1.0f; }
+};
+
+}  // namespace
+
+RM_DESCRIBE(Walker, "TestWalker") {}
+RM_DESCRIBE(Mover, "TestMover") {}
+
+TEST(CharacterCapsule, StandsOnFlatGround) {
+    CapsuleScene s;
+    s.ground();
+    s.spawn({0, 0.5f, 0});  // half a metre up: it drops onto the ground
+    s.steps(60);
+    EXPECT_TRUE(s.cc->isGrounded());
+    EXPECT_EQ(s.cc->collisionFlags(), CollisionFlags::Below);
+    EXPECT_NEAR(s.feet(), s.cc->skinWidth(), 0.01f);  // the skin's gap above the ground, no more
+    EXPECT_LT(math::length(s.cc->velocity()), 0.05f);
+    // Rays and overlaps see the capsule as a collider.
+    RaycastHit hit;
+    ASSERT_TRUE(s.physics.rayCast({0, 1, -5}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider.get(), s.cc);
+    EXPECT_NEAR(hit.distance, 4.5f, 0.01f);
+}
+
+TEST(CharacterCapsule, SlidesAlongAWallWithoutEnteringIt) {
+    CapsuleScene s;
+    s.ground();
+    auto& wall = s.box("Wall", {0, 1.5f, 3.5f}, {20, 3, 1});  // its near face at z = 3
+    s.spawn({0, 0, 0});
+    s.steps(5);
+    s.walker->velocity = {2, 0, 6};  // mostly into the wall, a little along it
+    float maxZ = -10;
+    for (int i = 0; i < 100; ++i) {
+        s.steps(1);
+        maxZ = std::max(maxZ, s.player->position().z);
+    }
+    EXPECT_LE(maxZ, 3.0f - 0.5f + 1e-3f);   // never inside the wall
+    EXPECT_GT(maxZ, 3.0f - 0.5f - 0.05f);   // but right up against it
+    EXPECT_GT(s.player->position().x, 3.5f);  // kept going sideways: about 2 m/s for 2 s
+    EXPECT_TRUE(s.cc->collisionFlags() & CollisionFlags::Sides);
+    EXPECT_TRUE(s.cc->isGrounded());
+    // The wall was reported to the capsule's components.
+    bool touchedWall = false;
+    for (const auto& h : s.probe->controllerHits)
+        if (h.collider == wall.getComponent<Collider>()) {
+            touchedWall = true;
+            EXPECT_NEAR(h.normal.z, -1.0f, 1e-3f);
+            EXPECT_EQ(h.controller, s.cc);
+            EXPECT_GT(h.moveDirection.z, 0.0f);
+        }
+    EXPECT_TRUE(touchedWall);
+}
+
+TEST(CharacterCapsule, ClimbsASlopeBelowTheLimitButNotOneAbove) {
+    struct Case {
+        float degrees;
+        bool climbs;
+    };
+    for (Case c : {Case{30, true}, Case{60, false}}) {
+        SCOPED_TRACE(c.degrees);
+        CapsuleScene s;
+        s.ground(-0.01f);
+        s.ramp("Ramp", c.degrees);  // rises towards +z from z = 0
+        s.spawn({0, 0, -2});
+        s.steps(5);
+        s.walker->velocity = {0, 0, 4};
+        s.steps(100);
+        float z = s.player->position().z;
+        if (c.climbs) {
+            // Up the slope, resting on it: the round bottom touches the slope ahead of the axis,
+            // so the axis stands r (1 / cos a - 1) above the surface, plus the skin along the normal.
+            EXPECT_GT(z, 3.0f);
+            float a = c.degrees * math::kDeg2Rad;
+            EXPECT_NEAR(s.feet(), z * std::tan(a) + (0.5f / std::cos(a) - 0.5f) + s.cc->skinWidth() / std::cos(a), 0.02f);
+            EXPECT_TRUE(s.cc->isGrounded());
+        } else {
+            EXPECT_LT(s.feet(), 0.35f);  // at most the step offset onto the toe of the slope
+            EXPECT_LT(z, 0.6f);
+        }
+    }
+}
+
+TEST(CharacterCapsule, StepsUpBelowTheStepOffsetOnly) {
+    for (float height : {0.25f, 0.4f}) {
+        SCOPED_TRACE(height);
+        CapsuleScene s;
+        s.ground();
+        s.box("Step", {0, height * 0.5f, 5}, {10, height, 6});  // its edge at z = 2
+        s.spawn({0, 0, 0});
+        s.steps(5);
+        s.walker->velocity = {0, 0, 4};
+        s.steps(50);
+        if (height < s.cc->stepOffset()) {
+            EXPECT_NEAR(s.feet(), height + s.cc->skinWidth(), 0.02f);
+            EXPECT_GT(s.player->position().z, 3.0f);
+            EXPECT_TRUE(s.cc->isGrounded());
+        } else {
+            EXPECT_LT(s.feet(), 0.1f);
+            EXPECT_LT(s.player->position().z, 1.6f);
+        }
+    }
+}
+
+TEST(CharacterCapsule, WalkingOffALedgeFalls) {
+    CapsuleScene s;
+    s.box("Ledge", {0, -0.5f, 0}, {4, 1, 4});  // top at 0, edge at z = 2
+    s.box("Below", {0, -3.5f, 0}, {40, 1, 40});  // 3 m lower
+    s.spawn({0, 0, 0});
+    s.steps(5);
+    ASSERT_TRUE(s.cc->isGrounded());
+    s.walker->velocity = {0, 0, 3};
+    int steps = 0;
+    while (s.player->position().z < 2.8f && steps < 100) {
+        s.steps(1);
+        ++steps;
+    }
+    s.steps(3);
+    EXPECT_FALSE(s.cc->isGrounded());  // past the edge: no ground within the step offset
+    EXPECT_LT(s.feet(), -0.1f);
+    s.walker->velocity = {0, 0, 0};
+    s.steps(60);
+    EXPECT_TRUE(s.cc->isGrounded());
+    EXPECT_NEAR(s.feet(), -3.0f + s.cc->skinWidth(), 0.02f);
+}
+
+TEST(CharacterCapsule, CrouchesAndStandsUpOnlyWhereThereIsRoom) {
+    CapsuleScene s;
+    s.ground();
+    s.box("Roof", {0, 1.75f, 5}, {10, 0.5f, 4});  // underside at 1.5, from z = 3 to 7
+    s.spawn({0, 0, 0});
+    s.steps(5);
+    // Crouch as the walker does: height and centre, one after the other.
+    s.cc->setHeight(1);
+    s.cc->setCentre({0, -0.5f, 0});
+    s.steps(1);
+    EXPECT_FLOAT_EQ(s.cc->height(), 1.0f);
+    EXPECT_EQ(s.cc->centre(), Vec3(0, -0.5f, 0));
+    EXPECT_NEAR(s.feet(), s.cc->skinWidth(), 0.01f);  // the feet stayed where they were
+    // Crouched, walk under the roof and try to stand.
+    s.walker->velocity = {0, 0, 3};
+    s.steps(100);  // to z = 6, under the roof
+    s.walker->velocity = {0, 0, 0};
+    ASSERT_GT(s.player->position().z, 5.0f);
+    EXPECT_FALSE(s.cc->resize(2, 0.5f, {0, 0, 0}));  // at once: refused, the head would be in the roof
+    s.cc->setHeight(2);
+    s.cc->setCentre({0, 0, 0});
+    s.steps(3);
+    EXPECT_FLOAT_EQ(s.cc->height(), 1.0f);  // the request waits
+    EXPECT_TRUE(s.cc->resizePending());
+    // Out from under the roof, it stands up by itself.
+    s.walker->velocity = {0, 0, 3};
+    s.steps(100);
+    EXPECT_FLOAT_EQ(s.cc->height(), 2.0f);
+    EXPECT_FALSE(s.cc->resizePending());
+    EXPECT_NEAR(s.feet(), s.cc->skinWidth(), 0.02f);
+}
+
+TEST(CharacterCapsule, RidesAMovingKinematicPlatform) {
+    CapsuleScene s;
+    auto& lift = s.box("Lift", {0, -0.25f, 0}, {4, 0.5f, 4}, 1.0f);
+    lift.getComponent<RigidBody>()->setKinematic(true);
+    auto* mover = lift.addComponent<Mover>();
+    s.spawn({0, 0, 0});
+    s.steps(5);
+    ASSERT_TRUE(s.cc->isGrounded());
+    mover->velocity = {1, 2, 0};  // up and sideways
+    s.steps(50);                  // one second
+    EXPECT_NEAR(lift.position().y, -0.25f + 2.0f, 1e-3f);
+    EXPECT_NEAR(s.feet(), lift.position().y + 0.25f + s.cc->skinWidth(), 0.05f);
+    EXPECT_NEAR(s.player->position().x, 1.0f, 0.05f);
+    EXPECT_TRUE(s.cc->isGrounded());
+    EXPECT_LT(s.walker->airborneSteps, 2);
+    // Going down it stays on as well.
+    mover->velocity = {0, -2, 0};
+    s.walker->airborneSteps = 0;
+    s.steps(25);
+    EXPECT_NEAR(s.feet(), lift.position().y + 0.25f + s.cc->skinWidth(), 0.05f);
+    EXPECT_LT(s.walker->airborneSteps, 2);
+}
+
+TEST(CharacterCapsule, TriggersSenseItAndCeilingsStopAJump) {
+    CapsuleScene s;
+    s.ground();
+    auto& zone = s.trigger("Zone", {0, 1, 4}, {4, 2, 2});
+    auto* zoneProbe = zone.addComponent<PhysicsProbe>();
+    s.box("Ceiling", {0, 3.0f, 0}, {4, 0.2f, 4});  // underside at 2.9
+    s.spawn({0, 0, 0});
+    s.steps(5);
+    unsigned flags = s.cc->move({0, 2.0f, 0});  // a jump straight into the ceiling
+    EXPECT_TRUE(flags & CollisionFlags::Above);
+    EXPECT_NEAR(s.player->position().y + 1.0f, 2.9f - s.cc->skinWidth(), 0.02f);
+    s.steps(30);
+    s.walker->velocity = {0, 0, 4};
+    s.steps(60);
+    ASSERT_FALSE(zoneProbe->events.empty());
+    EXPECT_EQ(zoneProbe->folded().front(), "trigger enter Player");
+    EXPECT_EQ(s.probe->folded().front(), "trigger enter Zone");
+}
+
+TEST(CharacterCapsule, StopsInACornerAndStandsOnAMeshFloor) {
+    CapsuleScene s;
+    // Level geometry as a triangle mesh: a 20 x 20 floor at y = 0, wound one way on one half and
+    // the other way on the other, since both sides of a triangle are solid.
+    auto& floor = s.world.createObject("Floor");
+    floor.addComponent<MeshCollider>()->setMesh({{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}}, {0, 1, 2, 0, 3, 2});
+    s.box("WallZ", {0, 1.5f, 3.5f}, {20, 3, 1});   // face at z = 3
+    s.box("WallX", {3.5f, 1.5f, 0}, {1, 3, 20});   // face at x = 3
+    s.spawn({0, 0.3f, 0});
+    s.steps(30);
+    ASSERT_TRUE(s.cc->isGrounded());
+    EXPECT_NEAR(s.feet(), s.cc->skinWidth(), 0.01f);
+    s.walker->velocity = {4, 0, 4};
+    float maxX = -10, maxZ = -10;
+    for (int i = 0; i < 80; ++i) {
+        s.steps(1);
+        maxX = std::max(maxX, s.player->position().x);
+        maxZ = std::max(maxZ, s.player->position().z);
+    }
+    EXPECT_LE(maxX, 2.5f + 1e-3f);
+    EXPECT_LE(maxZ, 2.5f + 1e-3f);
+    EXPECT_GT(s.player->position().x, 2.4f);
+    EXPECT_GT(s.player->position().z, 2.4f);
+    EXPECT_TRUE(s.cc->isGrounded());
+    EXPECT_NEAR(s.feet(), s.cc->skinWidth(), 0.01f);
+}
