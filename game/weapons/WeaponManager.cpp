@@ -1,9 +1,19 @@
 #include "game/weapons/WeaponManager.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "engine/gui/GUISkin.h"
+#include "engine/gui/Gui.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/services/NotificationHub.h"
+#include "game/weapons/Pickup.h"
 #include "game/weapons/WeaponIndex.h"
+#include "game/weapons/WeaponScriptNEW.h"
 
+#include <algorithm>
 #include <string_view>
 #include <typeinfo>
 
@@ -26,6 +36,8 @@ struct WeaponManagerFields {
         c.field("weaponToSelect", &WeaponManager::weaponToSelect);
         c.field("setElement", &WeaponManager::setElement);
         c.field("weaponToDrop", &WeaponManager::weaponToDrop);
+        c.field("mySkin", &WeaponManager::mySkin);
+        c.field("pickupSound", &WeaponManager::pickupSound);
         c.state("textFromPickupScript", &WeaponManager::textFromPickupScript);
         c.state("notes", &WeaponManager::notes);
         c.state("note", &WeaponManager::note);
@@ -74,10 +86,33 @@ void setFirstScriptsEnabled(const SceneObject& weapon, bool on) {
             if (Component* first = firstScript(c->object())) first->setEnabled(on);
 }
 
+// The shotgun, the sniper script and the player's health are reached by their registered names
+// and field names, so their pick-ups start working as soon as those classes are in the build.
+Component* componentNamed(const SceneObject* o, std::string_view className) {
+    if (!o) return nullptr;
+    const ClassInfo* info = ClassRegistry::instance().find(className);
+    return info ? o->getComponent(*info) : nullptr;
+}
+
+bool addToField(Component& c, const char* field, int amount) {
+    const FieldInfo* f = c.classInfo().field(field);
+    if (!f) return false;
+    Value v = f->get(c);
+    if (const int* i = v.as<int>()) return f->set(c, Value(*i + amount));
+    if (const float* x = v.as<float>()) return f->set(c, Value(*x + static_cast<float>(amount)));
+    return false;
+}
+
 }  // namespace
 
 void WeaponManager::warn(const std::string& what) const {
     log().warning("WeaponManager on '" + object().path() + "': " + what);
+}
+
+void WeaponManager::warnOnce(const std::string& what) {
+    if (what == lastWarning_) return;
+    lastWarning_ = what;
+    warn(what);
 }
 
 SceneObject* WeaponManager::carried(int slot, const char* purpose) const {
@@ -147,7 +182,18 @@ void WeaponManager::SelectWeapon(int i) {
 
 void WeaponManager::DropWeapon(int index) {
     if (index < 0 || index >= static_cast<int>(worldModels.size())) return;
-    (void)index;
+    RigidBody* model = worldModels[static_cast<std::size_t>(index)].get();
+    SceneObject* at = dropPosition.get();
+    if (!model || !at) {
+        warn(std::string(model ? "dropPosition is not set" : "worldModels holds no model") + " for weapon number " +
+             std::to_string(index) + "; nothing is dropped");
+        return;
+    }
+    SceneObject* copy = world().spawn(&model->object(), at->position(), at->rotation());
+    if (!copy) return;
+    // A push up and forward out of the player's hands, a little different every time.
+    const float forward = static_cast<float>(random().range(100, 200));
+    if (auto* body = copy->getComponent<RigidBody>()) body->addRelativeForce(Vec3(0, 50, forward));
 }
 
 void WeaponManager::SwapNext() {
@@ -191,4 +237,151 @@ void WeaponManager::ArrangeWeaponsInUse(std::vector<int> weaponIdsToEnable) {
     }
     weaponsInUse = std::move(kept);
     log().info(std::to_string(weaponsInUse.size()));
+}
+
+// ---- the pick-up rays ----------------------------------------------------------------------------
+
+void WeaponManager::update() {
+    const SceneObject* from = object().parent() ? object().parent() : &object();
+    const Vec3 origin = from->position();
+    const Vec3 direction = object().forward();
+    lookAtWeapon(origin, direction);
+    lookAtAmmo(origin, direction);
+}
+
+void WeaponManager::lookAtWeapon(Vec3 origin, Vec3 direction) {
+    if (!PhysicsWorld::of(world()).rayCast(origin, direction, hit, distance, layerMaskWeapon)) {
+        showWepGui = false;
+        return;
+    }
+    SceneObject* lying = hit.object.get();
+    const WeaponIndex* index = lying ? lying->getComponent<WeaponIndex>() : nullptr;
+    if (!index) {
+        warnOnce("the weapon in sight '" + (lying ? lying->path() : std::string("?")) + "' carries no WeaponIndex; ignored");
+        showWepGui = false;
+        return;
+    }
+    setElement = index->setWeapon;
+    if (setElement < 0 || setElement >= static_cast<int>(weaponsInGame.size()) ||
+        !weaponsInGame[static_cast<std::size_t>(setElement)]) {
+        warnOnce("weapon number " + std::to_string(setElement) + " is beyond weaponsInGame (" +
+                 std::to_string(weaponsInGame.size()) + " weapons); skipped");
+        showWepGui = false;
+        equipped = false;
+        return;
+    }
+    showWepGui = true;
+    const ObjectRef wanted = weaponsInGame[static_cast<std::size_t>(setElement)];
+    // Only the first two slots are compared: the same weapon in a later slot can be picked again.
+    equipped = false;
+    for (std::size_t slot = 0; slot < std::min<std::size_t>(2, weaponsInUse.size()); ++slot)
+        if (weaponsInUse[slot] == wanted) equipped = true;
+
+    if (!canSwitch || equipped || !pickupp) return;
+    if (weaponToSelect < 0 || weaponToSelect >= static_cast<int>(weaponsInUse.size())) {
+        warnOnce("slot " + std::to_string(weaponToSelect) + " is beyond weaponsInUse (" +
+                 std::to_string(weaponsInUse.size()) + " weapons); the weapon in sight has no slot to go to");
+        return;
+    }
+    SceneObject* colliderObject = hit.collider ? &hit.collider->object() : nullptr;
+    DropWeapon(weaponToDrop);
+    DeselectWeapon();
+    weaponsInUse[static_cast<std::size_t>(weaponToSelect)] = wanted;
+    // The collider sits on a child of the lying weapon: the whole weapon goes.
+    if (colliderObject) world().destroy(colliderObject->parent() ? *colliderObject->parent() : *colliderObject);
+}
+
+void WeaponManager::lookAtAmmo(Vec3 origin, Vec3 direction) {
+    if (!PhysicsWorld::of(world()).rayCast(origin, direction, hit, distance, layerMaskAmmo)) {
+        showAmmoGui = false;
+        return;
+    }
+    showAmmoGui = true;
+    SceneObject* thing = hit.object.get();
+    if (!thing || !thing->compareTag("Ammo")) return;
+    const Pickup* pickup = thing->getComponent<Pickup>();
+    if (!pickup) {
+        warnOnce("the pick-up in sight '" + thing->path() + "' carries no Pickup; ignored");
+        return;
+    }
+    handlePickup(*pickup);
+}
+
+void WeaponManager::handlePickup(const Pickup& pickup) {
+    using Mode = WeaponScriptNEW::fireMode;
+    const SceneObject* held = weaponToSelect >= 0 && weaponToSelect < static_cast<int>(weaponsInUse.size())
+                                  ? weaponsInUse[static_cast<std::size_t>(weaponToSelect)].get()
+                                  : nullptr;
+    WeaponScriptNEW* firearm = held ? held->getComponent<WeaponScriptNEW>() : nullptr;
+    Component* other = nullptr;  // the shotgun or sniper script, for their rows
+
+    bool fits = false;
+    switch (pickup.pickupType) {
+        case PickupType::RifleMagazines: fits = firearm && firearm->firstMode == Mode::auto_; break;
+        case PickupType::PistolMagazines: fits = firearm && firearm->firstMode == Mode::semi; break;
+        case PickupType::Projectiles: fits = firearm && firearm->secondMode == Mode::launcher; break;
+        case PickupType::Rockets: fits = firearm && firearm->firstMode == Mode::launcher; break;
+        case PickupType::SniperMagazines: fits = (other = componentNamed(held, "SniperScript")) != nullptr; break;
+        case PickupType::Shells: fits = (other = componentNamed(held, "ShotGunScriptNEW")) != nullptr; break;
+        case PickupType::Health: {
+            notes.clear();
+            textFromPickupScript = pickup.AmmoInfo;
+            if (!pickupp) return;
+            // Healing has no upper bound here: the health component turns any excess into score.
+            Component* health = componentNamed(world().find("Player"), "PlayerDamageNew");
+            if (health && addToField(*health, "hitPoints", pickup.amount)) take();
+            return;
+        }
+        case PickupType::StickGrenades: return;  // nothing uses them; the texts stay as they were
+    }
+
+    if (!fits) {
+        notes = note2;
+        textFromPickupScript = pickup.AmmoInfo;
+        return;
+    }
+    notes.clear();
+    textFromPickupScript = note;
+    if (!pickupp) return;
+
+    switch (pickup.pickupType) {
+        case PickupType::RifleMagazines:
+        case PickupType::PistolMagazines:
+            firearm->magazines +=
+                firearm->ammoMode == WeaponScriptNEW::Ammo::Bullets ? pickup.amount * firearm->bulletsPerMag : pickup.amount;
+            break;
+        case PickupType::Projectiles: firearm->projectiles += pickup.amount; break;
+        case PickupType::Rockets:
+            firearm->projectiles += pickup.amount;
+            firearm->EnableProjectileRenderer();
+            break;
+        case PickupType::SniperMagazines:
+        case PickupType::Shells:
+            if (!addToField(*other, "magazines", pickup.amount)) return;
+            break;
+        default: return;
+    }
+    take();
+}
+
+void WeaponManager::take() {
+    if (auto* source = getComponent<AudioSource>(); source && pickupSound) source->playOneShot(pickupSound);
+    if (Collider* c = hit.collider.get()) world().destroy(c->object());
+}
+
+// ---- the hints -------------------------------------------------------------------------------------
+
+void WeaponManager::onGUI() {
+    auto& gui = world().system<Gui>();
+    gui.setSkin(mySkin);
+    const GUIStyle* style = gui.customStyle(0);
+    const double w = gui.screenWidth();
+    const double h = gui.screenHeight();
+    const float x = static_cast<float>(w - w / 1.7);
+    const float y = static_cast<float>(h - h / 1.4);
+    if (showWepGui) {
+        if (equipped) gui.label({x, y, 800, 100}, "Weapon is already equipped");
+        else gui.label({x, y, 800, 100}, "Tap To PickUp", style);
+    }
+    if (showAmmoGui) gui.label({x, y, 800, 200}, notes + "\n" + textFromPickupScript, style);
 }
