@@ -1,6 +1,8 @@
 #include "game/enemies/EnemySpawner.h"
 
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Renderer.h"
 
 using namespace rm;
 
@@ -12,6 +14,7 @@ RM_DESCRIBE(EnemySpawner, "EnemySpawner") {
     c.field("yieldTimeMax", &EnemySpawner::yieldTimeMax);
     c.field("enemiesToSpawnAtTheSameTime", &EnemySpawner::enemiesToSpawnAtTheSameTime);
     c.state("wait", &EnemySpawner::wait);
+    c.field("disableRenderers", &EnemySpawner::disableRenderers);
     c.method<&EnemySpawner::Spawn>("Spawn");
     c.validate([](const EnemySpawner& s, std::vector<FieldProblem>& out) {
         if (s.spawnPoints.empty()) out.push_back({"spawnPoints", "needs at least one spawn point"});
@@ -19,9 +22,15 @@ RM_DESCRIBE(EnemySpawner, "EnemySpawner") {
     });
 }
 
-void EnemySpawner::start() {}
+void EnemySpawner::start() {
+    for (auto& r : disableRenderers)
+        if (Renderer* renderer = r.get()) renderer->setEnabled(false);
+}
 
-void EnemySpawner::onTriggerStay(Collider&) {}
+void EnemySpawner::onTriggerStay(Collider& other) {
+    // Every physics step with the player inside; a start that finds a batch pending ends at once.
+    if (other.object().compareTag("Player")) startRoutine(Spawn());
+}
 
 Routine EnemySpawner::Spawn() {
     if (wait) co_return;

@@ -1,6 +1,7 @@
 #include "game/enemies/ZombieDamage.h"
 
 #include "engine/core/World.h"
+#include "engine/physics/RigidBody.h"
 #include "game/enemies/ScoreManager.h"
 
 using namespace rm;
@@ -33,7 +34,13 @@ void ZombieDamage::Replace() {
         if (!at) at = &object();
         SceneObject* body = world().spawn(deadReplacement, at->position(), at->rotation());
         if (ScoreManager* sm = scoreManager.get()) sm->addScore(20);
-        (void)body;
+        // The dead body goes on in the enemy's motion.
+        RigidBody* from = getComponent<RigidBody>();
+        RigidBody* to = body ? body->getComponent<RigidBody>() : nullptr;
+        if (from && to) {
+            to->setVelocity(from->velocity());
+            to->setAngularVelocity(from->angularVelocity());
+        }
     }
     world().destroy(object());
 }

@@ -7,9 +7,17 @@
 #include "engine/gui/GUISkin.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/Texture.h"
+#include "engine/physics/CharacterCapsule.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
 #include "engine/services/NotificationHub.h"
 #include "game/core/OneShotAudio.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace rm;
@@ -36,6 +44,8 @@ RM_DESCRIBE(WeaponScriptNEW, "WeaponScriptNEW") {
     c.field("Blood", &W::Blood);
     c.field("untagged", &W::untagged);
     c.field("layerMask", &W::layerMask);
+    c.field("muzzleFlash", &W::muzzleFlash);
+    c.field("muzzleLight", &W::muzzleLight);
     c.field("damage", &W::damage);
     c.field("bulletsPerMag", &W::bulletsPerMag);
     c.field("magazines", &W::magazines);
@@ -141,6 +151,7 @@ void WeaponScriptNEW::start() {
     weaponCamera = ObjectRef(world().findWithTag("WeaponCamera"));
     mainCamera = ObjectRef(world().findWithTag("MainCamera"));
     player = ObjectRef(world().findWithTag("Player"));
+    showMuzzleFlash(false);
 
     aiming = false;
     bulletsLeft = bulletsPerMag;
@@ -225,7 +236,36 @@ Routine WeaponScriptNEW::fireOneBullet() {
     float a = random().range(-0.01f, 0.01f);
     float b = random().range(-0.01f, 0.01f);
     Vec3 direction = object().transformDirection(Vec3(a * triggerTime, b * triggerTime, 1.0f));
-    (void)direction;
+    // Shots leave from the weapon holder, not from the model's muzzle.
+    SceneObject* holder = object().parent();
+    Vec3 origin = holder ? holder->position() : object().position();
+
+    auto& physics = PhysicsWorld::of(world());
+    RaycastHit hit;
+    if (physics.rayCast(origin, direction, hit, range, layerMask)) {
+        Vec3 contact = hit.point;
+        Quat contactRotation = math::fromToRotation(math::up(), hit.normal);
+        if (RigidBody* body = hit.rigidBody.get()) body->addForceAtPosition(direction * force, hit.point);
+        SceneObject* target = hit.object.get();
+        Collider* collider = hit.collider.get();
+        const std::string tag = target ? target->tag() : std::string();
+        const ObjectRef* effect = impactEffectFor(tag);
+        bool enemy = tag == "Enemy";
+        if (effect && *effect) world().spawn(*effect, contact, contactRotation, target);  // moves and goes with it
+        if ((effect || tag == "canBeUsed" || enemy) && collider) {
+            static const MessageName kApplyDamage("ApplyDamage");
+            collider->object().sendMessageUpwards(kApplyDamage, damage, SendOptions::DontRequireReceiver);
+        }
+        if (enemy) {
+            co_await waitSeconds(0.01f);
+            // The world may have changed meanwhile (the enemy replaced by its dead body): only the
+            // stored contact and line of fire are used from here on.
+            if (Blood) world().spawn(Blood, contact, contactRotation);
+            RaycastHit again;
+            if (physics.rayCast(origin, direction, again, range, layerMask))
+                if (RigidBody* body = again.rigidBody.get()) body->addForceAtPosition(direction * force, again.point);
+        }
+    }
 
     PlayAudioClip(soundFire, object().position(), 0.7f);
     m_LastFrameShot = static_cast<int>(time().frameCount);
@@ -249,7 +289,30 @@ void WeaponScriptNEW::playOneShotOnSource(const AudioClip* clip) {
     if (auto* source = getComponent<AudioSource>()) source->playOneShot(clip);
 }
 
-void WeaponScriptNEW::lateUpdate() {}
+const ObjectRef* WeaponScriptNEW::impactEffectFor(const std::string& tag) const {
+    if (tag == "Untagged") return &untagged;
+    if (tag == "Concrete") return &Concrete;
+    if (tag == "Wood") return &Wood;
+    if (tag == "Metal") return &Metal;
+    if (tag == "Dirt") return &Dirt;
+    return nullptr;
+}
+
+void WeaponScriptNEW::showMuzzleFlash(bool on) {
+    if (Renderer* flash = muzzleFlash.get()) flash->setEnabled(on);
+    if (Light* light = muzzleLight.get()) light->setEnabled(on);
+}
+
+void WeaponScriptNEW::lateUpdate() {
+    // Visible for exactly the frame of a shot, at a new angle each time.
+    if (m_LastFrameShot == static_cast<int>(time().frameCount)) {
+        if (Renderer* flash = muzzleFlash.get())
+            flash->object().setLocalRotation(math::angleAxis(random().range(0.0f, 360.0f), math::forward()));
+        showMuzzleFlash(true);
+    } else {
+        showMuzzleFlash(false);
+    }
+}
 
 // ---- launcher --------------------------------------------------------------------------------
 
@@ -258,13 +321,25 @@ void WeaponScriptNEW::fireProjectile() {
     SceneObject* at = launchPosition.get();
     Vec3 pos = at ? at->position() : object().position();
     Quat rot = at ? at->rotation() : object().rotation();
-    world().spawn(projectilePrefab, pos, rot);
+    SceneObject* copy = world().spawn(projectilePrefab, pos, rot);
     if (Animation* a = animationOf(fireLauncherAnimGO)) a->play("FireGL");
+    if (copy) {
+        if (auto* body = copy->getComponent<RigidBody>())
+            body->setVelocity(object().transformDirection(Vec3(0.0f, 0.0f, projectileSpeed)));
+        // The projectile leaves from inside the player's capsule; it must not hit it.
+        SceneObject* p = world().findWithTag("Player");
+        Collider* own = copy->getComponentInChildren<Collider>();
+        Collider* playerCollider = p ? p->root()->getComponent<Collider>() : nullptr;
+        if (own && playerCollider) PhysicsWorld::of(world()).ignoreCollision(*own, *playerCollider);
+    }
     --projectiles;
     if (canReloadLauncher) startRoutine(ReloadLauncher());
 }
 
-void WeaponScriptNEW::showRocket(bool) {}
+void WeaponScriptNEW::showRocket(bool on) {
+    if (SceneObject* r = rocket.get())
+        for (Renderer* renderer : r->getComponentsInChildren<Renderer>(true)) renderer->setEnabled(on);
+}
 
 Routine WeaponScriptNEW::ReloadLauncher() {
     if (projectiles <= 0) {
@@ -434,7 +509,22 @@ void WeaponScriptNEW::Deselect() {
 
 void WeaponScriptNEW::Aiming() { aimingc = !aimingc; }
 
-float WeaponScriptNEW::playerSpeed() const { return 0.0f; }
+float WeaponScriptNEW::playerSpeed() const {
+    SceneObject* p = player.get();
+    if (!p) return 0.0f;
+    if (auto* body = p->getComponent<RigidBody>()) return math::length(body->velocity());
+    // A player walking by the character capsule has no rigid body; its capsule knows the speed.
+    if (auto* capsule = p->getComponent<CharacterCapsule>()) return math::length(capsule->velocity());
+    return 0.0f;
+}
+
+void WeaponScriptNEW::zoom(const ObjectRef& cameraObj, float rate, float limit, bool narrowing) {
+    SceneObject* o = cameraObj.get();
+    Camera* cam = o ? o->getComponent<Camera>() : nullptr;
+    if (!cam) return;
+    const float dt = time().deltaTime;
+    cam->fieldOfView = narrowing ? std::max(cam->fieldOfView - rate * dt, limit) : std::min(cam->fieldOfView + rate * dt, limit);
+}
 
 void WeaponScriptNEW::update() {
     const float dt = time().deltaTime;
@@ -465,9 +555,13 @@ void WeaponScriptNEW::update() {
     if (aiming) {
         baseInaccuracy = baseInaccuracyAIM;
         maximumInaccuracy = maxInaccuracyAIM;
+        zoom(mainCamera, static_cast<float>(FOV) / zoomSpeed, static_cast<float>(FOV), true);
+        zoom(weaponCamera, 40.0f / zoomSpeed, 40.0f, true);
     } else {
         baseInaccuracy = baseInaccuracyHIP;
         maximumInaccuracy = maxInaccuracyHIP;
+        zoom(mainCamera, 120.0f, 60.0f, false);
+        zoom(weaponCamera, 100.0f, 50.0f, false);
     }
 
     // The spread moves by whole steps per frame, not scaled by the frame time.

@@ -157,6 +157,10 @@ private:
     void setModeSwitching();
     void finishModeSwitch(fireMode mode, float rate);
     float playerSpeed() const;
+    void zoom(const rm::ObjectRef& cameraObj, float rate, float limit, bool narrowing);
+    // The impact template of a surface tag, or nullptr for a tag that is no surface.
+    const rm::ObjectRef* impactEffectFor(const std::string& tag) const;
+    void showMuzzleFlash(bool on);
 };
 
 RM_ENUM(WeaponScriptNEW::fireMode, "none", "semi", "auto", "burst", "launcher")

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/Texture.h"
+#include "engine/physics/RigidBody.h"
 #include "game/enemies/AIdamageHEAD.h"
 #include "game/enemies/ScoreManager.h"
 #include "game/enemies/ZombieDamage.h"
@@ -102,6 +103,26 @@ TEST(ZombieDamage, TheDeadBodyTakesThePoseOfGOPos) {
     ASSERT_NE(body, nullptr);
     EXPECT_NEAR(math::distance(body->position(), at), 0.0f, 1e-5f);
     EXPECT_NEAR(body->eulerAngles().y, 90.0f, 1e-3f);
+}
+
+TEST(ZombieDamage, TheDeadBodyGoesOnInTheEnemysMotion) {
+    Level lv;
+    lv.deadTemplate->addComponent<RigidBody>()->setUseGravity(false);
+    auto* z = lv.enemy(10, 10);
+    auto* rb = z->object().addComponent<RigidBody>();
+    rb->setUseGravity(false);
+    rb->setVelocity({0, 0, 3});
+    rb->setAngularVelocity({0, 30, 0});
+    lv.world.step();
+    Vec3 v = rb->velocity(), w = rb->angularVelocity();
+    ASSERT_GT(v.z, 2.9f);
+    z->ApplyDamage(10);
+    RigidBody* dead = nullptr;
+    for (auto* o : lv.world.allObjects())
+        if (o->name() == "ZombieDead") dead = o->getComponent<RigidBody>();
+    ASSERT_NE(dead, nullptr);
+    EXPECT_NEAR(math::distance(dead->velocity(), v), 0.0f, 1e-4f);
+    EXPECT_NEAR(math::distance(dead->angularVelocity(), w), 0.0f, 1e-3f);
 }
 
 TEST(ZombieDamage, WithoutADeadReplacementTheEnemyVanishesForNothing) {

@@ -1,5 +1,9 @@
 // Batches of enemies from a spawner, started as its trigger starts them while the player is inside.
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterCapsule.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Renderer.h"
 #include "game/enemies/EnemySpawner.h"
 
 #include <gtest/gtest.h>
@@ -126,4 +130,73 @@ TEST(EnemySpawner, MissingSpawnPointIsReportedAndSkipped) {
     EXPECT_TRUE(lv.enemies().empty());
     EXPECT_TRUE(logs.contains("spawn point 0 is missing"));
     EXPECT_EQ(lv.spawner->amountEnemies, 19);
+}
+
+namespace {
+
+// A floating solid box moved by hand.
+SceneObject& mover(World& world, const char* name, const char* tag, Vec3 at) {
+    auto& o = world.createObject(name);
+    o.setTag(tag);
+    o.setPosition(at);
+    o.addComponent<BoxCollider>()->setSize({1, 2, 1});
+    auto* rb = o.addComponent<RigidBody>();
+    rb->setUseGravity(false);
+    return o;
+}
+
+}  // namespace
+
+TEST(EnemySpawner, ItsTriggerStartsBatchesOnlyForThePlayer) {
+    SpawnerLevel lv;
+    lv.spawner->amountEnemies = 1;
+    lv.spawner->yieldTimeMin = lv.spawner->yieldTimeMax = 1;
+    auto* volume = lv.spawnerObj->addComponent<BoxCollider>();
+    volume->setSize({6, 4, 6});
+    volume->setTrigger(true);
+    auto& crate = mover(lv.world, "Crate", "Untagged", {0, 0, 0});
+    auto& player = mover(lv.world, "Player", "Player", {20, 0, 0});
+    lv.world.runSeconds(2.0);
+    EXPECT_FALSE(lv.spawner->wait);  // a crate inside starts nothing
+    player.setPosition({1, 0, 0});
+    lv.world.runSeconds(0.1);
+    EXPECT_TRUE(lv.spawner->wait);
+    player.setPosition({20, 0, 0});  // out again before the batch comes
+    lv.world.runSeconds(1.0);
+    EXPECT_EQ(lv.enemies().size(), 1u);
+    lv.world.runSeconds(3.0);
+    EXPECT_TRUE(lv.spawnerObj);  // spent, but the player is away
+    player.setPosition({0, 0, 1});
+    lv.world.runSeconds(0.1);
+    EXPECT_FALSE(lv.spawnerObj);
+    EXPECT_TRUE(ObjectRef(crate));
+}
+
+TEST(EnemySpawner, SensesAPlayerWalkingInByTheCharacterCapsule) {
+    SpawnerLevel lv;
+    auto* volume = lv.spawnerObj->addComponent<BoxCollider>();
+    volume->setSize({6, 4, 6});
+    volume->setTrigger(true);
+    auto& player = lv.world.createObject("Player");
+    player.setTag("Player");
+    player.setPosition({10, 0, 0});
+    auto* capsule = player.addComponent<CharacterCapsule>();
+    lv.world.step();
+    for (int i = 0; i < 30 && !lv.spawner->wait; ++i) {
+        capsule->move({-0.5f, 0, 0});
+        lv.world.step();
+    }
+    EXPECT_TRUE(lv.spawner->wait);
+}
+
+TEST(EnemySpawner, SwitchesOffItsMarkerRenderersWhenItStarts) {
+    World world;
+    auto& s = world.createObject("Spawner");
+    auto* sp = s.addComponent<EnemySpawner>();
+    auto* marker = world.createObject("Marker", &s).addComponent<Renderer>();
+    auto* other = world.createObject("Other").addComponent<Renderer>();
+    sp->disableRenderers.emplace_back(marker);
+    world.step();
+    EXPECT_FALSE(marker->enabled());
+    EXPECT_TRUE(other->enabled());
 }

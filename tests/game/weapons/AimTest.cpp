@@ -1,6 +1,9 @@
 // Glide between hip and sights, the spread law and the recoil kick of the firearm.
 #include "WeaponRig.h"
 
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+
 #include <gtest/gtest.h>
 
 using namespace rm;
@@ -120,4 +123,54 @@ TEST(WeaponScriptNEWRecoil, EveryShotTipsUpAndSidewaysWithinBounds) {
     EXPECT_NEAR(pitch, -0.5f * static_cast<float>(frames.size()), 1e-3f);
     EXPECT_LE(std::abs(yaw), 0.4f * static_cast<float>(frames.size()) + 1e-3f);
     EXPECT_GT(std::abs(yaw), 0.0f);
+}
+
+TEST(WeaponScriptNEWZoom, MainCameraNarrowsAtEightyAndWidensAtOneTwentyDegreesASecond) {
+    WeaponRig rig;
+    auto& mainCam = rig.world.createObject("MainCamera", rig.playerObj);
+    mainCam.setTag("MainCamera");
+    auto* cam = mainCam.addComponent<Camera>();
+    auto& weaponCam = rig.world.createObject("WeaponCamera", rig.playerObj);
+    weaponCam.setTag("WeaponCamera");
+    auto* wcam = weaponCam.addComponent<Camera>();
+    wcam->fieldOfView = 50;
+    placeAtHip(rig);
+    rig.drawAndWait();
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 60.0f);
+    rig.press("Aiming");
+    rig.frames(7);  // the first frame turns `aiming` on; six frames of zoom at 80 and 80 degrees a second
+    EXPECT_NEAR(cam->fieldOfView, 60.0f - 80.0f * 6 / 60, 1e-3f);
+    EXPECT_NEAR(wcam->fieldOfView, 50.0f - 80.0f * 6 / 60, 1e-3f);
+    rig.frames(9);  // 0.25 s in all: down to the sights' 40
+    EXPECT_NEAR(cam->fieldOfView, 40.0f, 1e-4f);
+    rig.frames(5);  // and held there
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 40.0f);
+    EXPECT_FLOAT_EQ(wcam->fieldOfView, 40.0f);
+    rig.press("Aiming");
+    rig.frames(6);
+    EXPECT_NEAR(cam->fieldOfView, 40.0f + 120.0f * 5 / 60, 1e-3f);
+    EXPECT_NEAR(wcam->fieldOfView, 40.0f + 100.0f * 5 / 60, 1e-3f);
+    rig.seconds(0.5);
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 60.0f);
+    EXPECT_FLOAT_EQ(wcam->fieldOfView, 50.0f);
+}
+
+TEST(WeaponScriptNEWSpread, MovingFastWidensByHalfAFramePerFrameWithoutFiring) {
+    WeaponRig rig;
+    auto* body = rig.playerObj->addComponent<RigidBody>();
+    body->setUseGravity(false);
+    rig.drawAndWait();
+    ASSERT_FLOAT_EQ(rig.gun->triggerTime, 1.5f);
+    body->setVelocity({0, 0, 4});
+    std::vector<float> spread;
+    for (int i = 0; i < 10; ++i) {
+        rig.frames(1);
+        spread.push_back(rig.gun->triggerTime);
+    }
+    EXPECT_NEAR(spread[0], 2.0f, 1e-5f);
+    EXPECT_NEAR(spread[1], 2.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(spread.back(), 5.0f);
+    body->setVelocity({0, 0, 2});  // walking: shrinks back
+    rig.frames(1);
+    EXPECT_NEAR(rig.gun->triggerTime, 4.5f, 1e-5f);
 }

@@ -1,0 +1,21 @@
+#include "game/enemies/FadeOutDeadBody.h"
+
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+
+using namespace rm;
+
+RM_DESCRIBE(FadeOutDeadBody, "FadeOutDeadBody") {
+    c.field("target", &FadeOutDeadBody::target);
+    c.field("fadeDuration", &FadeOutDeadBody::fadeDuration);
+}
+
+void FadeOutDeadBody::update() {
+    SceneObject* o = target.get();
+    Renderer* renderer = o ? o->getComponent<Renderer>() : nullptr;
+    if (!renderer) return;
+    Color& c = renderer->material.color;
+    if (c.a <= 0.0f) return;
+    // A duration of 0 or less fades at once rather than dividing by it.
+    c.a = fadeDuration > 0.0f ? c.a - time().deltaTime / fadeDuration : 0.0f;
+}
