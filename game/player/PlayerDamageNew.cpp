@@ -1,0 +1,73 @@
+#include "game/player/PlayerDamageNew.h"
+
+#include "engine/core/World.h"
+#include "game/player/PlayerShutdown.h"
+
+#include <cmath>
+
+using namespace rm;
+
+RM_DESCRIBE(PlayerDamageNew, "PlayerDamageNew") {
+    c.field("hitPoints", &PlayerDamageNew::hitPoints);
+    c.field("TimeToRestart", &PlayerDamageNew::TimeToRestart);
+    c.field("regenerationSkill", &PlayerDamageNew::regenerationSkill);
+    c.field("shieldSkill", &PlayerDamageNew::shieldSkill);
+    c.field("deadReplacement", &PlayerDamageNew::deadReplacement);
+    c.field("explShake", &PlayerDamageNew::explShake);
+    c.field("maxHitPoints", &PlayerDamageNew::maxHitPoints);
+    c.state("time", &PlayerDamageNew::time);
+    c.state("alpha", &PlayerDamageNew::alpha);
+    c.state("callFunction", &PlayerDamageNew::callFunction);
+    c.state("radar", &PlayerDamageNew::radar);
+    c.method<&PlayerDamageNew::PlayerDamage>("PlayerDamage");
+    c.method<&PlayerDamageNew::Medic>("Medic");
+    c.method<&PlayerDamageNew::Exploasion>("Exploasion");
+    c.method<&PlayerDamageNew::Die>("Die");
+}
+
+void PlayerDamageNew::start() {
+    alpha = 0;
+    maxHitPoints = static_cast<int>(hitPoints);
+}
+
+void PlayerDamageNew::update() {
+    float dt = world().time().deltaTime;
+    if (time > 0) time -= dt;
+    alpha = time;
+    if (hitPoints <= static_cast<float>(maxHitPoints)) hitPoints += dt * static_cast<float>(regenerationSkill);
+    if (hitPoints > static_cast<float>(maxHitPoints)) {
+        // Only whole points of the excess are paid out; the fraction is simply lost.
+        hitPoints = static_cast<float>(maxHitPoints);
+    }
+}
+
+void PlayerDamageNew::PlayerDamage(int damage) {
+    if (hitPoints < 0) return;
+    int effective = damage - shieldSkill;
+    if (effective <= 0) return;
+    hitPoints -= static_cast<float>(effective);
+    time = 2;
+    if (hitPoints <= 0) startRoutine(Die());
+}
+
+void PlayerDamageNew::Medic(int medic) {
+    hitPoints += static_cast<float>(medic);
+    if (hitPoints > static_cast<float>(maxHitPoints)) hitPoints = static_cast<float>(maxHitPoints);
+}
+
+void PlayerDamageNew::Exploasion() {}
+
+void PlayerDamageNew::onGUI() {}
+
+Routine PlayerDamageNew::Die() {
+    if (callFunction) co_return;
+    callFunction = true;
+    SceneObject& me = object();
+    player::switchOffScripts(me);
+    if (SceneObject* r = world().findWithTag("Radar")) {
+        radar = ObjectRef(r);
+        r->setActive(false);
+    }
+    if (deadReplacement.isSet()) world().spawn(deadReplacement, me.position(), me.rotation());
+    co_await waitSeconds(TimeToRestart);
+}

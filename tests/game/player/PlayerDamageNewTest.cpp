@@ -1,0 +1,116 @@
+#include "engine/core/World.h"
+#include "game/player/PlayerDamageNew.h"
+
+#include <gtest/gtest.h>
+
+using namespace rm;
+
+namespace {
+
+// A behaviour of the game that the death must switch off.
+class Gait : public Component {
+    RM_COMPONENT_CLASS(Gait)
+};
+
+class PlayerDamageNewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        player = &world.createObject("Player");
+        player->setTag("Player");
+        health = player->addComponent<PlayerDamageNew>();
+        health->hitPoints = 100;
+        world.step();  // start: the maximum becomes 100
+    }
+    void damage(float amount) { player->sendMessage("PlayerDamage", amount, SendOptions::RequireReceiver); }
+
+    World world;  // 1/60 s frames
+    SceneObject* player = nullptr;
+    PlayerDamageNew* health = nullptr;
+};
+
+}  // namespace
+
+RM_DESCRIBE(Gait, "Gait") {}
+
+TEST_F(PlayerDamageNewTest, StartTakesTheMaximumFromTheStartingHitPoints) {
+    auto& o = world.createObject("Other");
+    auto* h = o.addComponent<PlayerDamageNew>();
+    h->hitPoints = 87.9f;
+    h->alpha = 0.5f;
+    world.step();
+    EXPECT_EQ(h->maxHitPoints, 87);
+    EXPECT_EQ(h->alpha, 0.0f);
+    EXPECT_EQ(health->maxHitPoints, 100);
+}
+
+TEST_F(PlayerDamageNewTest, ShieldSkillSwallowsSmallHitsAndReducesBigOnes) {
+    health->shieldSkill = 5;
+    damage(5);
+    EXPECT_EQ(health->hitPoints, 100);
+    EXPECT_EQ(health->time, 0);  // no overlay
+    damage(12);
+    EXPECT_EQ(health->hitPoints, 93);
+    EXPECT_EQ(health->time, 2);
+}
+
+TEST_F(PlayerDamageNewTest, AtExactlyZeroThePlayerStillTakesDamageAndTheDeathRunsOnce) {
+    auto& body = world.createTemplateObject("Body");
+    health->deadReplacement = ObjectRef(body);
+    damage(100);
+    EXPECT_EQ(health->hitPoints, 0);
+    EXPECT_TRUE(health->callFunction);
+    EXPECT_EQ(world.findAllWithTag("Untagged").size(), 1u);  // one body
+    damage(10);  // 0 is not below 0: the hit lands, the routine starts again and ends at once
+    EXPECT_EQ(health->hitPoints, -10);
+    damage(10);  // below 0: ignored
+    EXPECT_EQ(health->hitPoints, -10);
+    health->startRoutine("Die");
+    world.step();
+    int bodies = 0;
+    for (auto* o : world.allObjects()) bodies += o->name() == "Body" ? 1 : 0;
+    EXPECT_EQ(bodies, 1);
+}
+
+TEST_F(PlayerDamageNewTest, DeathSwitchesOffTheGamesBehavioursOnActiveDescendantsAndHidesTheRadar) {
+    auto& holder = world.createObject("WeaponHolder", player);
+    auto* gait = player->addComponent<Gait>();
+    auto* held = holder.addComponent<Gait>();
+    auto& stowed = world.createObject("Stowed", &holder);
+    auto* stowedGait = stowed.addComponent<Gait>();
+    stowed.setActive(false);
+    auto& radar = world.createObject("RadarView");
+    radar.setTag("Radar");
+    health->TimeToRestart = 1;
+    damage(150);
+    EXPECT_FALSE(health->enabled());
+    EXPECT_FALSE(gait->enabled());
+    EXPECT_FALSE(held->enabled());
+    EXPECT_TRUE(stowedGait->enabled());  // inactive when the player died
+    EXPECT_FALSE(radar.activeSelf());
+    EXPECT_EQ(health->radar.get(), &radar);
+    // The routine goes on although its component is off, and ends after TimeToRestart.
+    EXPECT_EQ(world.routines().liveCount(), 1u);
+    world.runSeconds(1.1);
+    EXPECT_EQ(world.routines().liveCount(), 0u);
+}
+
+TEST_F(PlayerDamageNewTest, MedicIsCutAtTheMaximum) {
+    damage(5);
+    player->sendMessage("Medic", 50.0f, SendOptions::DontRequireReceiver);
+    EXPECT_EQ(health->hitPoints, 100);
+}
+
+TEST_F(PlayerDamageNewTest, OverlayIsOpaqueForASecondThenFadesAndANewHitRestartsIt) {
+    damage(10);
+    world.runSeconds(0.5);
+    EXPECT_GT(health->alpha, 1.0f);
+    world.runSeconds(0.45);
+    EXPECT_GE(health->alpha, 1.0f);  // still opaque at 0.95 s
+    world.runSeconds(0.5);
+    EXPECT_NEAR(health->alpha, 0.55f, 0.02f);  // fading, about half way
+    damage(10);
+    world.runSeconds(0.9);
+    EXPECT_GT(health->alpha, 1.0f);  // opaque again for a whole second
+    world.runSeconds(1.2);
+    EXPECT_LE(health->alpha, 0.0f);
+}
