@@ -1,6 +1,8 @@
 #include "game/player/PlayerDamageNew.h"
 
 #include "engine/core/World.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/Texture.h"
 #include "game/player/PlayerShutdown.h"
 
 #include <cmath>
@@ -14,7 +16,9 @@ RM_DESCRIBE(PlayerDamageNew, "PlayerDamageNew") {
     c.field("shieldSkill", &PlayerDamageNew::shieldSkill);
     c.field("deadReplacement", &PlayerDamageNew::deadReplacement);
     c.field("explShake", &PlayerDamageNew::explShake);
+    c.field("mySkin", &PlayerDamageNew::mySkin);
     c.field("maxHitPoints", &PlayerDamageNew::maxHitPoints);
+    c.field("damageTexture", &PlayerDamageNew::damageTexture);
     c.state("time", &PlayerDamageNew::time);
     c.state("alpha", &PlayerDamageNew::alpha);
     c.state("callFunction", &PlayerDamageNew::callFunction);
@@ -57,7 +61,16 @@ void PlayerDamageNew::Medic(int medic) {
 
 void PlayerDamageNew::Exploasion() {}
 
-void PlayerDamageNew::onGUI() {}
+void PlayerDamageNew::onGUI() {
+    Gui& gui = world().system<Gui>();
+    auto W = static_cast<float>(gui.screenWidth());
+    auto H = static_cast<float>(gui.screenHeight());
+    gui.setSkin(mySkin);
+    gui.label({40, H - 50, 60, 60}, " Health: ");
+    gui.label({100, H - 50, 60, 60}, std::to_string(std::lround(hitPoints)), gui.customStyle(0));
+    gui.setColor({1, 1, 1, alpha});
+    gui.drawTexture({0, 0, W, H}, damageTexture);
+}
 
 Routine PlayerDamageNew::Die() {
     if (callFunction) co_return;

@@ -1,4 +1,6 @@
 #include "engine/core/World.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/Texture.h"
 #include "game/player/PlayerDamageNew.h"
 
 #include <gtest/gtest.h>
@@ -113,4 +115,34 @@ TEST_F(PlayerDamageNewTest, OverlayIsOpaqueForASecondThenFadesAndANewHitRestarts
     EXPECT_GT(health->alpha, 1.0f);  // opaque again for a whole second
     world.runSeconds(1.2);
     EXPECT_LE(health->alpha, 0.0f);
+}
+
+TEST_F(PlayerDamageNewTest, HealthDisplayDrawsCaptionNumberAndOverlayInTheirRectangles) {
+    GUISkin skin;
+    skin.name = "hud";
+    skin.customStyles.emplace_back();
+    skin.customStyles[0].name = "value";
+    Texture overlay;
+    overlay.name = "blood";
+    health->mySkin = &skin;
+    health->damageTexture = &overlay;
+    health->hitPoints = 57.5f;  // shown rounded
+    world.system<Gui>().setScreenSize(800, 600);
+    world.step();
+    const GuiDrawList& list = world.system<Gui>().drawList();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].text, " Health: ");
+    EXPECT_EQ(list[0].rect, (Rect{40, 550, 60, 60}));
+    EXPECT_EQ(list[0].style, "label");
+    EXPECT_EQ(list[0].skin, "hud");
+    EXPECT_EQ(list[1].text, "58");
+    EXPECT_EQ(list[1].rect, (Rect{100, 550, 60, 60}));
+    EXPECT_EQ(list[1].style, "value");
+    EXPECT_EQ(list[2].kind, GuiItemKind::Texture);
+    EXPECT_EQ(list[2].texture, &overlay);
+    EXPECT_EQ(list[2].rect, (Rect{0, 0, 800, 600}));
+    EXPECT_EQ(list[2].color.a, 0.0f);  // no hit yet
+    damage(10);
+    world.step();
+    EXPECT_GT(world.system<Gui>().drawList()[2].color.a, 1.9f);  // as it is: opacity above 1 draws opaque
 }

@@ -1,0 +1,13 @@
+#include "game/player/DeadPlayerCamera.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/gui/ScreenTexture.h"
+
+using namespace rm;
+
+RM_DESCRIBE(DeadPlayerCamera, "DeadPlayerCamera") { c.field("damage", &DeadPlayerCamera::damage); }
+
+void DeadPlayerCamera::update() {
+    if (!damage) return;
+    if (auto* overlay = damage->getComponent<ScreenTexture>()) overlay->setEnabled(true);
+}

@@ -1,0 +1,67 @@
+#include "game/player/PlayerDamage.h"
+
+#include "engine/core/World.h"
+#include "engine/gui/ScreenTexture.h"
+#include "game/player/PlayerShutdown.h"
+
+using namespace rm;
+
+RM_DESCRIBE(PlayerDamage, "PlayerDamage") {
+    c.field("maximumHitPoints", &PlayerDamage::maximumHitPoints);
+    c.field("hitPoints", &PlayerDamage::hitPoints);
+    c.field("regenerationSpeed", &PlayerDamage::regenerationSpeed);
+    c.field("deadReplacement", &PlayerDamage::deadReplacement);
+    c.field("healthGUI", &PlayerDamage::healthGUI);
+    c.field("damage", &PlayerDamage::damage);
+    c.field("explShake", &PlayerDamage::explShake);
+    c.state("gotHitTimer", &PlayerDamage::gotHitTimer);
+    c.state("healthGUIWidth", &PlayerDamage::healthGUIWidth);
+    c.method<&PlayerDamage::TakeDamage>("PlayerDamage");
+    c.method<&PlayerDamage::Medic>("Medic");
+    c.method<&PlayerDamage::Exploasion>("Exploasion");
+    c.method<&PlayerDamage::Die>("Die");
+}
+
+namespace {
+ScreenTexture* overlayOf(const ObjectRef& o) { return o ? o->getComponent<ScreenTexture>() : nullptr; }
+}  // namespace
+
+void PlayerDamage::awake() {
+    if (ScreenTexture* bar = healthGUI.get()) healthGUIWidth = bar->pixelInset.width;
+}
+
+void PlayerDamage::update() {
+    // This version regenerates up to a fixed 200, whatever its maximum says.
+    if (hitPoints > 0 && hitPoints < 200) hitPoints += world().time().deltaTime * regenerationSpeed;
+    if (ScreenTexture* overlay = overlayOf(damage)) {
+        overlay->setEnabled(true);
+        if (hitPoints > 198) overlay->setEnabled(false);
+    }
+}
+
+void PlayerDamage::lateUpdate() {
+    ScreenTexture* bar = healthGUI.get();
+    if (!bar) return;
+    float share = maximumHitPoints > 0 ? math::clamp01(hitPoints / maximumHitPoints) : 0.0f;
+    bar->pixelInset.width = healthGUIWidth * share;
+}
+
+void PlayerDamage::TakeDamage(int amount) {
+    if (hitPoints < 0) return;
+    hitPoints -= static_cast<float>(amount);
+    // At exactly 0 the player lives on.
+    if (hitPoints < 0) startRoutine(Die());
+}
+
+void PlayerDamage::Medic(int medic) {
+    if (hitPoints <= maximumHitPoints) hitPoints += static_cast<float>(medic);
+}
+
+void PlayerDamage::Exploasion() {}
+
+Routine PlayerDamage::Die() {
+    SceneObject& me = object();
+    if (deadReplacement.isSet()) world().spawn(deadReplacement, me.position(), me.rotation());
+    player::switchOffScripts(me);
+    co_await waitSeconds(2.0f);
+}
