@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/Texture.h"
+#include "game/enemies/ScoreManager.h"
 #include "game/player/PlayerShutdown.h"
 
 #include <cmath>
@@ -23,6 +24,7 @@ RM_DESCRIBE(PlayerDamageNew, "PlayerDamageNew") {
     c.state("alpha", &PlayerDamageNew::alpha);
     c.state("callFunction", &PlayerDamageNew::callFunction);
     c.state("radar", &PlayerDamageNew::radar);
+    c.state("scoreManager", &PlayerDamageNew::scoreManager);
     c.method<&PlayerDamageNew::PlayerDamage>("PlayerDamage");
     c.method<&PlayerDamageNew::Medic>("Medic");
     c.method<&PlayerDamageNew::Exploasion>("Exploasion");
@@ -41,6 +43,9 @@ void PlayerDamageNew::update() {
     if (hitPoints <= static_cast<float>(maxHitPoints)) hitPoints += dt * static_cast<float>(regenerationSkill);
     if (hitPoints > static_cast<float>(maxHitPoints)) {
         // Only whole points of the excess are paid out; the fraction is simply lost.
+        if (!scoreManager) scoreManager = Ref<ScoreManager>(ScoreManager::find(world()));
+        if (ScoreManager* sm = scoreManager.get())
+            sm->addScore(static_cast<int>(hitPoints - static_cast<float>(maxHitPoints)));
         hitPoints = static_cast<float>(maxHitPoints);
     }
 }

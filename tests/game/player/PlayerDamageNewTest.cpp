@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/Texture.h"
+#include "game/enemies/ScoreManager.h"
 #include "game/player/PlayerDamageNew.h"
 
 #include <gtest/gtest.h>
@@ -145,4 +146,30 @@ TEST_F(PlayerDamageNewTest, HealthDisplayDrawsCaptionNumberAndOverlayInTheirRect
     damage(10);
     world.step();
     EXPECT_GT(world.system<Gui>().drawList()[2].color.a, 1.9f);  // as it is: opacity above 1 draws opaque
+}
+
+TEST_F(PlayerDamageNewTest, HealthAboveTheMaximumIsCutAndItsWholePointsScore) {
+    auto& smObject = world.createObject("ScoreManager");
+    auto* score = smObject.addComponent<ScoreManager>();
+    struct Case {
+        float before;       // hit points when the frame begins
+        int regeneration;   // points a second
+        int points;         // added to the score by the frame
+    };
+    // A pick-up of 50 added straight to 95; regeneration carrying 99.9 to 100.05 (one 1/60 s frame
+    // at 9 points a second adds 0.15).
+    for (Case k : {Case{145, 0, 45}, Case{99.9f, 9, 0}, Case{100, 0, 0}}) {
+        score->currentScore = 0;
+        health->hitPoints = k.before;
+        health->regenerationSkill = k.regeneration;
+        world.step();
+        EXPECT_EQ(health->hitPoints, 100) << k.before;
+        EXPECT_EQ(score->currentScore, k.points) << k.before;
+    }
+}
+
+TEST_F(PlayerDamageNewTest, WithoutAScoreManagerTheExcessIsStillCut) {
+    health->hitPoints = 180;
+    world.step();
+    EXPECT_EQ(health->hitPoints, 100);
 }
