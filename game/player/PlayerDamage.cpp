@@ -1,7 +1,11 @@
 #include "game/player/PlayerDamage.h"
 
+#include "engine/animation/Animation.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/gui/ScreenTexture.h"
+#include "game/player/FullVolume.h"
 #include "game/player/PlayerShutdown.h"
 
 using namespace rm;
@@ -10,6 +14,9 @@ RM_DESCRIBE(PlayerDamage, "PlayerDamage") {
     c.field("maximumHitPoints", &PlayerDamage::maximumHitPoints);
     c.field("hitPoints", &PlayerDamage::hitPoints);
     c.field("regenerationSpeed", &PlayerDamage::regenerationSpeed);
+    c.field("painLittle", &PlayerDamage::painLittle);
+    c.field("painBig", &PlayerDamage::painBig);
+    c.field("die", &PlayerDamage::die);
     c.field("deadReplacement", &PlayerDamage::deadReplacement);
     c.field("healthGUI", &PlayerDamage::healthGUI);
     c.field("damage", &PlayerDamage::damage);
@@ -49,6 +56,12 @@ void PlayerDamage::lateUpdate() {
 void PlayerDamage::TakeDamage(int amount) {
     if (hitPoints < 0) return;
     hitPoints -= static_cast<float>(amount);
+    double now = world().time().time;
+    if (now > gotHitTimer && painLittle && painBig) {
+        const AudioClip* pain = amount > 100 || hitPoints < maximumHitPoints * 0.2f ? painBig : painLittle;
+        player::playAtFullVolume(object(), pain);
+        gotHitTimer = static_cast<float>(now) + random().range(2.0f, 3.0f) * pain->length;
+    }
     // At exactly 0 the player lives on.
     if (hitPoints < 0) startRoutine(Die());
 }
@@ -57,10 +70,14 @@ void PlayerDamage::Medic(int medic) {
     if (hitPoints <= maximumHitPoints) hitPoints += static_cast<float>(medic);
 }
 
-void PlayerDamage::Exploasion() {}
+void PlayerDamage::Exploasion() {
+    if (!explShake) return;
+    if (auto* shake = explShake->getComponent<Animation>()) shake->play("exploasion");
+}
 
 Routine PlayerDamage::Die() {
     SceneObject& me = object();
+    if (die && deadReplacement) AudioSource::playClipAtPoint(world(), die, me.position());
     if (deadReplacement.isSet()) world().spawn(deadReplacement, me.position(), me.rotation());
     player::switchOffScripts(me);
     co_await waitSeconds(2.0f);

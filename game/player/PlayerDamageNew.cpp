@@ -1,9 +1,13 @@
 #include "game/player/PlayerDamageNew.h"
 
+#include "engine/animation/Animation.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/Texture.h"
 #include "game/enemies/ScoreManager.h"
+#include "game/player/FullVolume.h"
 #include "game/player/PlayerShutdown.h"
 
 #include <cmath>
@@ -15,6 +19,8 @@ RM_DESCRIBE(PlayerDamageNew, "PlayerDamageNew") {
     c.field("TimeToRestart", &PlayerDamageNew::TimeToRestart);
     c.field("regenerationSkill", &PlayerDamageNew::regenerationSkill);
     c.field("shieldSkill", &PlayerDamageNew::shieldSkill);
+    c.field("painSound", &PlayerDamageNew::painSound);
+    c.field("die", &PlayerDamageNew::die);
     c.field("deadReplacement", &PlayerDamageNew::deadReplacement);
     c.field("explShake", &PlayerDamageNew::explShake);
     c.field("mySkin", &PlayerDamageNew::mySkin);
@@ -55,6 +61,7 @@ void PlayerDamageNew::PlayerDamage(int damage) {
     int effective = damage - shieldSkill;
     if (effective <= 0) return;
     hitPoints -= static_cast<float>(effective);
+    player::playAtFullVolume(object(), painSound);
     time = 2;
     if (hitPoints <= 0) startRoutine(Die());
 }
@@ -64,7 +71,10 @@ void PlayerDamageNew::Medic(int medic) {
     if (hitPoints > static_cast<float>(maxHitPoints)) hitPoints = static_cast<float>(maxHitPoints);
 }
 
-void PlayerDamageNew::Exploasion() {}
+void PlayerDamageNew::Exploasion() {
+    if (!explShake) return;
+    if (auto* shake = explShake->getComponent<Animation>()) shake->play("exploasion");
+}
 
 void PlayerDamageNew::onGUI() {
     Gui& gui = world().system<Gui>();
@@ -81,6 +91,7 @@ Routine PlayerDamageNew::Die() {
     if (callFunction) co_return;
     callFunction = true;
     SceneObject& me = object();
+    if (die && deadReplacement) AudioSource::playClipAtPoint(world(), die, me.position());
     player::switchOffScripts(me);
     if (SceneObject* r = world().findWithTag("Radar")) {
         radar = ObjectRef(r);

@@ -1,3 +1,8 @@
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/Texture.h"
@@ -172,4 +177,52 @@ TEST_F(PlayerDamageNewTest, WithoutAScoreManagerTheExcessIsStillCut) {
     health->hitPoints = 180;
     world.step();
     EXPECT_EQ(health->hitPoints, 100);
+}
+
+TEST_F(PlayerDamageNewTest, PainSoundsAtFullVolumeOnHitsThatHurtOnly) {
+    AudioClip pain("Pain", 0.5f);
+    auto* source = player->addComponent<AudioSource>();
+    source->volume = 0.25f;
+    health->painSound = &pain;
+    health->shieldSkill = 5;
+    damage(4);
+    damage(20);
+    auto starts = world.system<AudioSystem>().startsOf("Pain");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_TRUE(starts[0].oneShot);
+    EXPECT_FLOAT_EQ(starts[0].scale, 4.0f);
+    EXPECT_FLOAT_EQ(starts[0].heardVolume(), 1.0f);
+}
+
+TEST_F(PlayerDamageNewTest, DeathSoundNeedsBothTheClipAndTheDeadReplacement) {
+    AudioClip dieClip("Die", 1.0f);
+    auto& body = world.createTemplateObject("Body");
+    player->setPosition({3, 0, 4});
+    health->die = &dieClip;
+    damage(200);  // no dead replacement: silence
+    EXPECT_TRUE(world.system<AudioSystem>().startsOf("Die").empty());
+
+    auto& other = world.createObject("Second");
+    auto* second = other.addComponent<PlayerDamageNew>();
+    second->hitPoints = 10;
+    second->die = &dieClip;
+    second->deadReplacement = ObjectRef(body);
+    other.setPosition({1, 2, 3});
+    world.step();
+    other.sendMessage("PlayerDamage", 50.0f);
+    auto starts = world.system<AudioSystem>().startsOf("Die");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].position, Vec3(1, 2, 3));
+    EXPECT_EQ(starts[0].object, "One shot audio");
+}
+
+TEST_F(PlayerDamageNewTest, ExploasionShakesTheViewAndNeedsNoShakeObject) {
+    player->sendMessage("Exploasion", 1.0f);  // no shake object: nothing happens
+    AnimationClip shakeClip("exploasion", 0.4f);
+    auto& cam = world.createObject("Shake");
+    auto* anim = cam.addComponent<Animation>();
+    anim->addClip(&shakeClip);
+    health->explShake = ObjectRef(cam);
+    player->sendMessage("Exploasion", 1.0f);
+    EXPECT_TRUE(anim->isPlaying("exploasion"));
 }

@@ -1,3 +1,6 @@
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/gui/ScreenTexture.h"
 #include "game/player/DeadPlayerCamera.h"
@@ -111,4 +114,28 @@ TEST(DeadPlayerCameraTest, KeepsTheOverlayOn) {
     EXPECT_TRUE(overlay->enabled());
     cam->damage = ObjectRef();  // no overlay: nothing to do, nothing fails
     world.step();
+}
+
+TEST_F(PlayerDamageTest, PainSoundBySizeOfTheHitThenQuietForTwoToThreeClipLengths) {
+    AudioClip little("Little", 0.5f), big("Big", 0.5f);
+    player->addComponent<AudioSource>()->volume = 0.5f;
+    health->painLittle = &little;
+    health->painBig = &big;
+    damage(10);  // 190 left: little
+    damage(10);  // within the quiet time: nothing
+    auto& audio = world.system<AudioSystem>();
+    ASSERT_EQ(audio.startsOf("Little").size(), 1u);
+    EXPECT_FLOAT_EQ(audio.startsOf("Little")[0].heardVolume(), 1.0f);
+    EXPECT_GE(health->gotHitTimer, 1.0f);
+    EXPECT_LE(health->gotHitTimer, 1.5f);
+    health->gotHitTimer = -1;
+    damage(101);  // a big hit
+    health->gotHitTimer = -1;
+    health->hitPoints = 45;
+    damage(10);  // 35 left, below 0.2 x 200: big
+    EXPECT_EQ(audio.startsOf("Big").size(), 2u);
+    health->gotHitTimer = -1;
+    health->painBig = nullptr;  // one clip missing: no pain sound at all
+    damage(1);
+    EXPECT_EQ(audio.startsOf("Little").size(), 1u);
 }
