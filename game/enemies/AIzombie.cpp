@@ -1,0 +1,155 @@
+#include "game/enemies/AIzombie.h"
+
+#include "engine/animation/Animation.h"
+#include "engine/core/World.h"
+#include "engine/services/Waypoint.h"
+
+using namespace rm;
+
+RM_DESCRIBE(AIzombie, "AIzombie") {
+    c.field("speed", &AIzombie::speed);
+    c.field("rotationSpeed", &AIzombie::rotationSpeed);
+    c.field("shootRange", &AIzombie::shootRange);
+    c.field("attackRange", &AIzombie::attackRange);
+    c.field("shootAngle", &AIzombie::shootAngle);
+    c.field("dontComeCloserRange", &AIzombie::dontComeCloserRange);
+    c.field("delayHitTime", &AIzombie::delayHitTime);
+    c.field("pickNextWaypointDistance", &AIzombie::pickNextWaypointDistance);
+    c.field("target", &AIzombie::target);
+    c.field("HitDistance", &AIzombie::HitDistance);
+    c.field("damage", &AIzombie::damage);
+    c.field("anim", &AIzombie::anim);
+    c.state("currentWaypoint", &AIzombie::currentWaypoint);
+    c.state("waypointPosition", &AIzombie::waypointPosition);
+    c.state("lastVisibleTargetPosition", &AIzombie::lastVisibleTargetPosition);
+    c.method<&AIzombie::Patrol>("Patrol");
+    c.method<&AIzombie::AttackPlayer>("AttackPlayer");
+    c.method<&AIzombie::SearchPlayer>("SearchPlayer");
+    c.method<&AIzombie::Attack>("Attack");
+}
+
+namespace {
+const MessageName kPlayerDamage("PlayerDamage");
+
+// The horizontal part of the way from `from` to `to`.
+Vec3 flatDirection(Vec3 from, Vec3 to) {
+    Vec3 d = to - from;
+    d.y = 0;
+    return d;
+}
+}  // namespace
+
+void AIzombie::start() {
+    if (!target)
+        if (SceneObject* p = world().findWithTag("Player")) target = ObjectRef(p);
+    startRoutine(Patrol());
+}
+
+Routine AIzombie::Patrol() {
+    currentWaypoint = Ref<Waypoint>(Waypoint::nearest(world(), object().position()));
+    for (;;) {
+        // A level without waypoints (or whose waypoint was removed) leaves the zombie standing
+        // where it is, still on the look-out; it takes up a patrol as soon as there is a waypoint.
+        if (!currentWaypoint) currentWaypoint = Ref<Waypoint>(Waypoint::nearest(world(), object().position()));
+        Waypoint* wp = currentWaypoint.get();
+        // The goal of this pass stays the old waypoint even when the next one is picked now.
+        waypointPosition = wp ? wp->object().position() : object().position();
+        if (wp && math::distance(object().position(), waypointPosition) < pickNextWaypointDistance)
+            currentWaypoint = Ref<Waypoint>(PickNextWaypoint(wp));
+        if (CanSeeTarget()) {
+            RoutineRef chase = startRoutine("AttackPlayer");
+            co_await chase;
+        }
+        MoveTowards(waypointPosition);
+        co_await waitFrame();
+    }
+}
+
+bool AIzombie::CanSeeTarget() {
+    SceneObject* t = target.get();
+    if (!t) return false;
+    if (math::distance(object().position(), t->position()) > attackRange) return false;
+    return false;  // line cast: lands with the physics world
+}
+
+Routine AIzombie::AttackPlayer() {
+    if (SceneObject* t = target.get()) lastVisibleTargetPosition = t->position();
+    for (;;) {
+        if (!CanSeeTarget()) {
+            RoutineRef search = startRoutine("SearchPlayer", lastVisibleTargetPosition);
+            co_await search;
+            if (!CanSeeTarget()) co_return;
+            co_await waitFrame();
+            continue;
+        }
+        SceneObject* t = target.get();
+        if (!t) co_return;
+        Vec3 here = object().position();
+        float d = math::distance(here, t->position());
+        if (d > shootRange * 3) co_return;
+        lastVisibleTargetPosition = t->position();
+        if (d > dontComeCloserRange) MoveTowards(lastVisibleTargetPosition);
+        else RotateTowards(lastVisibleTargetPosition);
+        float a = math::angle(object().forward(), flatDirection(object().position(), lastVisibleTargetPosition));
+        if (d < HitDistance && a < shootAngle) {
+            RoutineRef strike = startRoutine("Attack");
+            co_await strike;
+        }
+        co_await waitFrame();
+    }
+}
+
+Routine AIzombie::SearchPlayer(Vec3 position) {
+    float timeout = 10;
+    for (;;) {
+        MoveTowards(position);
+        if (CanSeeTarget()) co_return;
+        timeout -= world().time().deltaTime;
+        co_await waitFrame();
+        if (timeout <= 0) co_return;
+    }
+}
+
+Routine AIzombie::Attack() {
+    if (anim)
+        if (auto* a = anim->getComponent<Animation>()) a->rewind("Fury");
+    co_await waitSeconds(delayHitTime);
+    // The blow lands whatever the target did meanwhile.
+    if (SceneObject* t = target.get()) t->sendMessage(kPlayerDamage, damage, SendOptions::RequireReceiver);
+    co_await waitSeconds(0.2f);
+}
+
+void AIzombie::RotateTowards(Vec3 position) {
+    Vec3 direction = flatDirection(object().position(), position);
+    if (math::length(direction) < 0.1f) return;
+    Quat turned = math::slerp(object().rotation(), math::lookRotation(direction), rotationSpeed * world().time().deltaTime);
+    // Only the turn about the vertical axis: the zombie stays upright.
+    object().setRotation(math::euler(0, math::eulerAngles(turned).y, 0));
+}
+
+void AIzombie::MoveTowards(Vec3 position) {
+    Vec3 direction = flatDirection(object().position(), position);
+    if (math::length(direction) < 0.5f) {
+        if (anim)
+            if (auto* a = anim->getComponent<Animation>()) a->crossFade("Idle");
+        return;
+    }
+    RotateTowards(position);
+    Vec3 forward = object().forward();
+    float factor = math::clamp01(math::dot(forward, math::normalized(direction)));
+    (void)factor;  // simple move of the capsule: lands with the physics world
+}
+
+Waypoint* AIzombie::PickNextWaypoint(Waypoint* current) {
+    Waypoint* best = current;
+    float bestScore = -10;
+    Vec3 forward = object().forward();
+    for (Waypoint* w : current->connected()) {
+        float score = math::dot(forward, math::normalized(w->object().position() - object().position()));
+        if (score > bestScore && w != current) {
+            best = w;
+            bestScore = score;
+        }
+    }
+    return best;
+}
