@@ -1,0 +1,23 @@
+#include "game/player/Medic.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+
+using namespace rm;
+
+RM_DESCRIBE(Medic, "Medic") {
+    c.field("hitPoints", &Medic::hitPoints);
+    c.field("sound", &Medic::sound);
+}
+
+void Medic::onTriggerEnter(Collider& other) {
+    static const MessageName kMedic("Medic");
+    // Once taken, the pick-up is gone; a second collider entering in the same step takes nothing.
+    if (object().pendingDestroy()) return;
+    if (!other.object().compareTag("Player")) return;
+    other.object().sendMessageUpwards(kMedic, hitPoints, SendOptions::DontRequireReceiver);
+    if (sound) AudioSource::playClipAtPoint(world(), sound, object().position());
+    world().destroy(object());
+}
