@@ -2,6 +2,9 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/core/World.h"
+#include "engine/physics/CharacterCapsule.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/services/Waypoint.h"
 
 using namespace rm;
@@ -22,6 +25,7 @@ RM_DESCRIBE(AIzombie, "AIzombie") {
     c.state("currentWaypoint", &AIzombie::currentWaypoint);
     c.state("waypointPosition", &AIzombie::waypointPosition);
     c.state("lastVisibleTargetPosition", &AIzombie::lastVisibleTargetPosition);
+    c.state("controller", &AIzombie::controller);
     c.method<&AIzombie::Patrol>("Patrol");
     c.method<&AIzombie::AttackPlayer>("AttackPlayer");
     c.method<&AIzombie::SearchPlayer>("SearchPlayer");
@@ -40,6 +44,9 @@ Vec3 flatDirection(Vec3 from, Vec3 to) {
 }  // namespace
 
 void AIzombie::start() {
+    controller = Ref<CharacterCapsule>(getComponent<CharacterCapsule>());
+    if (!controller)
+        log().error("AIzombie on '" + object().path() + "': the object has no CharacterCapsule; the zombie turns but cannot walk");
     if (!target)
         if (SceneObject* p = world().findWithTag("Player")) target = ObjectRef(p);
     startRoutine(Patrol());
@@ -68,8 +75,20 @@ Routine AIzombie::Patrol() {
 bool AIzombie::CanSeeTarget() {
     SceneObject* t = target.get();
     if (!t) return false;
-    if (math::distance(object().position(), t->position()) > attackRange) return false;
-    return false;  // line cast: lands with the physics world
+    Vec3 from = object().position();
+    Vec3 to = t->position();
+    if (math::distance(from, to) > attackRange) return false;
+    PhysicsWorld& physics = PhysicsWorld::of(world());
+    RaycastHit hit;
+    // The line starts inside the zombie's own capsule, which it therefore never hits; a head or
+    // limb collider of the zombie's own is looked past, so the zombie is not blinded by itself.
+    for (int pass = 0; pass < 4; ++pass) {
+        if (!physics.lineCast(from, to, hit)) return false;
+        Collider* c = hit.collider.get();
+        if (!c || !c->object().isChildOf(object())) return hit.object.get() == t;
+        from = hit.point + math::normalized(to - from) * 0.01f;
+    }
+    return false;
 }
 
 Routine AIzombie::AttackPlayer() {
@@ -137,7 +156,7 @@ void AIzombie::MoveTowards(Vec3 position) {
     RotateTowards(position);
     Vec3 forward = object().forward();
     float factor = math::clamp01(math::dot(forward, math::normalized(direction)));
-    (void)factor;  // simple move of the capsule: lands with the physics world
+    if (CharacterCapsule* cap = controller.get()) cap->simpleMove(forward * speed * factor);
 }
 
 Waypoint* AIzombie::PickNextWaypoint(Waypoint* current) {

@@ -32,6 +32,7 @@ public:
     rm::Ref<rm::Waypoint> currentWaypoint;
     rm::Vec3 waypointPosition{0.0f};
     rm::Vec3 lastVisibleTargetPosition{0.0f};
+    rm::Ref<rm::CharacterCapsule> controller;
 
     void start() override;
 
