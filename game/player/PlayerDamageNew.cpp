@@ -4,6 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "engine/device/Device.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/Texture.h"
 #include "game/enemies/ScoreManager.h"
@@ -93,10 +94,15 @@ Routine PlayerDamageNew::Die() {
     SceneObject& me = object();
     if (die && deadReplacement) AudioSource::playClipAtPoint(world(), die, me.position());
     player::switchOffScripts(me);
+    player::switchOffRenderers(me);
     if (SceneObject* r = world().findWithTag("Radar")) {
         radar = ObjectRef(r);
         r->setActive(false);
     }
     if (deadReplacement.isSet()) world().spawn(deadReplacement, me.position(), me.rotation());
     co_await waitSeconds(TimeToRestart);
+    // The level starts again from its beginning. A world that was not started from a scene (a
+    // test building its objects by hand) has nothing to reload and stays as it is.
+    Device& device = world().system<Device>();
+    if (!device.activeScene().empty()) device.requestLoad(device.activeScene());
 }

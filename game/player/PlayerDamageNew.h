@@ -3,7 +3,8 @@
 // (enemies, explosions, falls), healing as `Medic`; health regenerates, and whatever climbs above
 // the maximum is cut back and paid out as score. The GUI pass shows the hit points and a damage
 // overlay that stays opaque for a second after a hit and fades over the next. At zero the player
-// is switched off and a dead body takes its place.
+// is switched off and a dead body takes its place; `TimeToRestart` seconds later the level is
+// loaded again from its start (our choice of what follows a death: the player plays on).
 #include "engine/core/Component.h"
 
 namespace rm {

@@ -14,5 +14,7 @@ bool isScripted(const rm::Component& c);
 
 // Switches off every scripted component on `root` and its active descendants.
 void switchOffScripts(rm::SceneObject& root);
+// Hides every renderer on `root` and its active descendants.
+void switchOffRenderers(rm::SceneObject& root);
 
 }  // namespace player

@@ -4,6 +4,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
+#include "engine/device/Device.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/Texture.h"
 #include "game/enemies/ScoreManager.h"
@@ -85,6 +87,9 @@ TEST_F(PlayerDamageNewTest, DeathSwitchesOffTheGamesBehavioursOnActiveDescendant
     auto* held = holder.addComponent<Gait>();
     auto& stowed = world.createObject("Stowed", &holder);
     auto* stowedGait = stowed.addComponent<Gait>();
+    auto* stowedLook = stowed.addComponent<MeshRenderer>();
+    auto* look = holder.addComponent<MeshRenderer>();
+    auto* voice = player->addComponent<AudioSource>();
     stowed.setActive(false);
     auto& radar = world.createObject("RadarView");
     radar.setTag("Radar");
@@ -94,12 +99,29 @@ TEST_F(PlayerDamageNewTest, DeathSwitchesOffTheGamesBehavioursOnActiveDescendant
     EXPECT_FALSE(gait->enabled());
     EXPECT_FALSE(held->enabled());
     EXPECT_TRUE(stowedGait->enabled());  // inactive when the player died
+    EXPECT_FALSE(look->enabled());
+    EXPECT_TRUE(stowedLook->enabled());
+    EXPECT_TRUE(voice->enabled());  // the engine's parts stay
     EXPECT_FALSE(radar.activeSelf());
     EXPECT_EQ(health->radar.get(), &radar);
     // The routine goes on although its component is off, and ends after TimeToRestart.
     EXPECT_EQ(world.routines().liveCount(), 1u);
     world.runSeconds(1.1);
     EXPECT_EQ(world.routines().liveCount(), 0u);
+    EXPECT_TRUE(world.system<Device>().sceneRequests().empty());  // not started from a scene
+}
+
+TEST_F(PlayerDamageNewTest, TimeToRestartAfterDeathTheLevelIsLoadedAgain) {
+    auto& device = world.system<Device>();
+    device.setActiveScene("zombie-arena");
+    health->TimeToRestart = 3;
+    damage(100);
+    world.runSeconds(2.9);
+    EXPECT_TRUE(device.sceneRequests().empty());
+    world.runSeconds(0.2);
+    ASSERT_EQ(device.sceneRequests().size(), 1u);
+    EXPECT_EQ(device.sceneRequests()[0].name, "zombie-arena");
+    EXPECT_EQ(device.sceneRequests()[0].kind, Device::SceneRequest::Load);
 }
 
 TEST_F(PlayerDamageNewTest, MedicIsCutAtTheMaximum) {
