@@ -46,7 +46,13 @@ void writeJson(std::string& out, const Json::Value& v, int depth, int indent) {
         case Json::booleanValue: out += v.asBool() ? "true" : "false"; return;
         case Json::intValue: out += std::to_string(v.asLargestInt()); return;
         case Json::uintValue: out += std::to_string(v.asLargestUInt()); return;
-        case Json::realValue: out += jsonDouble(v.asDouble()); return;
+        case Json::realValue: {
+            // Most of what subsystems put here are floats widened to double: write them as floats.
+            double d = v.asDouble();
+            float f = static_cast<float>(d);
+            out += static_cast<double>(f) == d ? jsonFloat(f) : jsonDouble(d);
+            return;
+        }
         case Json::stringValue: out += jsonString(v.asString()); return;
         case Json::arrayValue: {
             if (v.empty()) {

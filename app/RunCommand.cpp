@@ -1,0 +1,128 @@
+#include "app/Commands.h"
+
+#include "engine/content/InputTimeline.h"
+#include "engine/content/SceneDump.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/content/TraceFile.h"
+#include "engine/core/World.h"
+#include "engine/gui/Gui.h"
+#include "engine/storage/StoredSettings.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <sysexits.h>
+#include <unistd.h>
+
+namespace rm::app {
+
+namespace {
+
+void printDiagnostics(const Diagnostics& d) { std::fputs(d.text().c_str(), stderr); }
+
+// Progress goes to a terminal only, so redirected runs stay byte for byte the same.
+class Progress {
+public:
+    explicit Progress(std::uint64_t total) : total_(total), on_(isatty(STDERR_FILENO) == 1) {}
+    void frame(std::uint64_t done) {
+        if (!on_) return;
+        auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::milliseconds(250)) return;
+        last_ = now;
+        std::fprintf(stderr, "\rravenmoor: frame %llu of %llu", static_cast<unsigned long long>(done),
+                     static_cast<unsigned long long>(total_));
+        shown_ = true;
+    }
+    ~Progress() {
+        if (shown_) std::fputs("\r\033[K", stderr);
+    }
+
+private:
+    std::uint64_t total_;
+    bool on_;
+    bool shown_ = false;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+}  // namespace
+
+int runScene(const RunOptions& o) {
+    auto wallStart = std::chrono::steady_clock::now();
+    if (!o.dataDir.empty()) StoredSettings::setRunDataDirectory(o.dataDir);
+
+    std::shared_ptr<InputTimeline> timeline;
+    if (!o.input.empty()) {
+        Diagnostics d;
+        bool unreadable = false;
+        timeline = InputTimeline::load(o.input, d, &unreadable);
+        if (!timeline) {
+            printDiagnostics(d);
+            return unreadable ? EX_NOINPUT : EX_DATAERR;
+        }
+    }
+
+    WorldOptions wo;
+    wo.seed = o.seed;
+    wo.frameTime = static_cast<float>(1.0 / o.fps);
+    World world(wo);
+    world.system<Gui>().setScreenSize(o.screenWidth, o.screenHeight);
+    if (timeline) world.input().setSource(timeline);
+
+    std::unique_ptr<TraceFile> trace;
+    if (!o.trace.empty()) {
+        trace = TraceFile::open(world, o.trace);
+        if (!trace) {
+            std::fprintf(stderr, "ravenmoor: cannot create the trace file \"%s\"\n", o.trace.c_str());
+            return EX_CANTCREAT;
+        }
+    }
+
+    SceneLoadResult loaded = loadScene(world, o.scene);
+    if (!loaded.ok) {
+        printDiagnostics(loaded.diagnostics);
+        return loaded.unreadable ? EX_NOINPUT : EX_DATAERR;
+    }
+
+    std::uint64_t frames = o.frames ? *o.frames : static_cast<std::uint64_t>(std::llround((o.seconds ? *o.seconds : 10.0) * o.fps));
+    std::uint64_t ran = 0;
+    {
+        Progress progress(frames);
+        for (; ran < frames && !world.quitRequested(); ++ran) {
+            world.step();
+            progress.frame(ran + 1);
+        }
+    }
+    std::fflush(stdout);
+
+    int code = EX_OK;
+    if (!o.dump.empty() && !writeDump(world, o.dump)) {
+        std::fprintf(stderr, "ravenmoor: cannot write the dump file \"%s\"\n", o.dump.c_str());
+        code = EX_CANTCREAT;
+    }
+    std::string hash = hashText(stateHash(world));
+    if (trace && !trace->finish()) {
+        std::fprintf(stderr, "ravenmoor: cannot write the trace file \"%s\"\n", o.trace.c_str());
+        code = EX_CANTCREAT;
+    }
+    trace.reset();
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::fprintf(stderr, "ravenmoor: %s: %llu frames, %.3f game s, %.3f wall s, state %s\n", loaded.sceneName.c_str(),
+                 static_cast<unsigned long long>(ran), world.time().time, wall, hash.c_str());
+    return code;
+}
+
+int validateFiles(const std::vector<std::string>& files) {
+    bool unreadable = false, bad = false;
+    for (auto& f : files) {
+        SceneLoadResult r = validateContentFile(f);
+        printDiagnostics(r.diagnostics);
+        unreadable = unreadable || r.unreadable;
+        bad = bad || !r.ok;
+    }
+    if (unreadable) return EX_NOINPUT;
+    if (bad) return EX_DATAERR;
+    std::fprintf(stderr, "ravenmoor: %zu %s ok\n", files.size(), files.size() == 1 ? "file" : "files");
+    return EX_OK;
+}
+
+}  // namespace rm::app
