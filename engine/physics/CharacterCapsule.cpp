@@ -290,8 +290,8 @@ Vec3 CharacterCapsule::depenetrate(Vec3 pos) const {
 }
 
 void CharacterCapsule::record(const Hit& h, Vec3 dir, float length) {
-    for (const auto& e : hits_)
-        if (e.collider == h.collider) return;
+    for (std::size_t i = hitsFrom_; i < hits_.size(); ++i)
+        if (hits_[i].collider == h.collider) return;
     ControllerColliderHit c;
     c.controller = this;
     c.collider = h.collider;
@@ -463,15 +463,26 @@ unsigned CharacterCapsule::move(Vec3 motion) {
     Vec3 pos = depenetrate(start);
     moveBase_ = pos.y - slot().dims.halfSegment - slot().dims.radius;
     hits_.clear();
+    hitsFrom_ = 0;
 
     float vertical = motion.y;
     Vec3 horizontal(motion.x, 0.0f, motion.z);
     bool tryStep = grounded_ && stepOffset_ > 0 && math::length(horizontal) > kTiny && vertical <= 0;
-    PassResult r = runPasses(pos, horizontal, vertical, tryStep ? stepOffset_ : 0.0f);
-    if (tryStep && !r.landed) {
-        // The step up led nowhere to stand: do the move as if there were no step.
-        hits_.clear();
-        r = runPasses(pos, horizontal, vertical, 0.0f);
+    PassResult r = runPasses(pos, horizontal, vertical, 0.0f);
+    if (tryStep && (r.flags & CollisionFlags::Sides)) {
+        // Blocked sideways: try again stepping up first, and keep that if it lands on something to
+        // stand on and gets further.
+        std::size_t plain = hits_.size();
+        hitsFrom_ = plain;
+        PassResult stepped = runPasses(pos, horizontal, vertical, stepOffset_);
+        auto progress = [&](const PassResult& x) { return glm::dot(x.pos - pos, horizontal); };
+        if (stepped.landed && progress(stepped) > progress(r) + 1e-5f) {
+            hits_.erase(hits_.begin(), hits_.begin() + static_cast<std::ptrdiff_t>(plain));
+            r = stepped;
+        } else {
+            hits_.resize(plain);
+        }
+        hitsFrom_ = 0;
     }
     if (!(r.flags & CollisionFlags::Below) && vertical <= 0) {
         // Keep to the ground when walking down stairs and slopes; otherwise just notice ground we

@@ -9,12 +9,13 @@
 //      along by that motion first;
 //   2. a pending resize is applied if the new capsule fits (see resize);
 //   3. it is pushed out of anything it overlaps;
-//   4. three passes: up (the rising part of the motion, plus the step offset when it was grounded
-//      and moves sideways), sideways with collide-and-slide (up to five slides; a wall or a slope
-//      steeper than the slope limit acts as a vertical wall, a gentler slope is climbed), and down
-//      (the falling part of the motion plus what the step raised it; it stops on walkable ground and
-//      slides down anything steeper). A step up that does not end on walkable ground is undone and
-//      the move redone without it;
+//   4. three passes: up (the rising part of the motion), sideways with collide-and-slide (up to
+//      five slides; a wall, a slope steeper than the slope limit, or an edge higher than the step
+//      offset acts as a vertical wall, a gentler slope is climbed), and down (the falling part of
+//      the motion; it stops on ground it can stand on, the edge of a step included, and slides down
+//      anything steeper). When it was grounded and the sideways pass was blocked, the move is tried
+//      again with the up pass raised by the step offset and the down pass lowered by it; that try
+//      is kept if it ends standing on something and gets further;
 //   5. when it was grounded, is not rising and ended with nothing below, it snaps down onto
 //      walkable ground within the step offset (so it walks down stairs and slopes);
 //   6. the object takes the new position; the velocity is the move's displacement over the frame's
@@ -90,7 +91,6 @@ private:
         unsigned flags = 0;
         bool landed = false;  // the down pass ended on walkable ground
         Collider* ground = nullptr;
-        std::size_t hitCount = 0;
     };
     enum class Pass { Up, Side, Down };
 
@@ -127,6 +127,7 @@ private:
     bool moving_ = false;
     float moveBase_ = 0.0f;  // height of the capsule's bottom when this move began
     std::vector<ControllerColliderHit> hits_;
+    std::size_t hitsFrom_ = 0;  // where the hits of the pass being tried begin
 
     Ref<Collider> ground_;
     btTransform groundPose_;

@@ -41,6 +41,10 @@ void ColliderSlot::reset() {
     object.reset();
     body = nullptr;
     child = -1;
+    layoutPos = Vec3(0.0f);
+    layoutRot = Quat(1, 0, 0, 0);
+    isCapsule = false;
+    mover = false;
     ownerId = 0;
     dims = ShapeDims{};
     builtScale = Vec3(1.0f);

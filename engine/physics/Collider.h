@@ -38,6 +38,10 @@ struct ColliderSlot {
     std::unique_ptr<btCollisionObject> object;  // own Bullet object when not a child of a body's compound
     RigidBody* body = nullptr;                   // the body it belongs to (compound child or follower)
     int child = -1;                              // index in the body's compound
+    Vec3 layoutPos{0.0f};                        // its frame in the body object's frame, as laid out
+    Quat layoutRot{1, 0, 0, 0};
+    bool isCapsule = false;
+    bool mover = false;                          // in the world's list of own objects that move
     int ownerId = 0;                             // colliders with the same owner never collide
     ShapeDims dims;
     Vec3 builtScale{1.0f};

@@ -249,6 +249,8 @@ void PhysicsWorld::addCollider(Collider& c) {
     s.reset();
     s.serial = nextSerial_++;
     s.ownerId = newOwnerId();
+    s.isCapsule = dynamic_cast<CharacterCapsule*>(&c) != nullptr;
+    if (s.isCapsule) capsules_.push_back(static_cast<CharacterCapsule*>(&c));
     colliders_.push_back(&c);
     structureDirty_ = true;
 }
@@ -258,6 +260,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     forgetPairs(c);
     detach(c);
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+    if (c.slot().isCapsule) capsules_.erase(std::remove(capsules_.begin(), capsules_.end(), &c), capsules_.end());
     c.slot().shape.reset();
     c.slot().placement = detail::ColliderSlot::None;
     c.setPhysics(nullptr);
@@ -382,7 +385,7 @@ void PhysicsWorld::resolveAttachments() {
         auto& s = c->slot();
         RigidBody* body = nullptr;
         P::Placement want = P::Static;
-        bool isCapsule = dynamic_cast<CharacterCapsule*>(c) != nullptr;
+        bool isCapsule = s.isCapsule;
         if (!isCapsule) body = bodyAbove(*c);
         auto* mesh = dynamic_cast<MeshCollider*>(c);
         if (body) {
@@ -423,6 +426,13 @@ void PhysicsWorld::detach(Collider& c) {
             bs.children.erase(std::remove(bs.children.begin(), bs.children.end(), &c), bs.children.end());
             bs.compoundDirty = bs.massDirty = true;
             structureDirty_ = true;
+            // Bullet must let go of the shape now: the collider may be on its way out.
+            if (bs.direct) {
+                bs.body->setCollisionShape(bs.compound.get());
+                bs.direct = false;
+            } else if (s.shape) {
+                bs.compound->removeChildShape(s.shape.get());
+            }
         }
         bs.followers.erase(std::remove(bs.followers.begin(), bs.followers.end(), &c), bs.followers.end());
     }
@@ -465,7 +475,7 @@ void PhysicsWorld::makeOwnObject(Collider& c) {
     auto& s = c.slot();
     destroyOwnObject(c);
     rebuildShape(c);
-    bool capsule = dynamic_cast<CharacterCapsule*>(&c) != nullptr;
+    bool capsule = s.isCapsule;
     bool follower = s.placement == P::Follower;
     bool rigid = capsule || (follower && !c.isTrigger());  // kinematic: moves push bodies with the right speed
     std::unique_ptr<btCollisionObject> o;
@@ -493,6 +503,10 @@ void PhysicsWorld::makeOwnObject(Collider& c) {
     s.poseStamp = c.object().poseStamp();
     s.object = std::move(o);
     addObjectToWorld(s.object.get(), s.layer);
+    if (!(flags & btCollisionObject::CF_STATIC_OBJECT) && !s.mover) {
+        s.mover = true;  // capsules and followers move all the time
+        movers_.push_back(&c);
+    }
     if (flags & btCollisionObject::CF_STATIC_OBJECT) s.object->forceActivationState(ISLAND_SLEEPING);
     else s.object->forceActivationState(DISABLE_DEACTIVATION);
     if (flags & btCollisionObject::CF_STATIC_OBJECT) {
@@ -505,6 +519,10 @@ void PhysicsWorld::makeOwnObject(Collider& c) {
 
 void PhysicsWorld::destroyOwnObject(Collider& c) {
     auto& s = c.slot();
+    if (s.mover) {
+        movers_.erase(std::remove(movers_.begin(), movers_.end(), &c), movers_.end());
+        s.mover = false;
+    }
     if (!s.object) return;
     btVector3 lo, hi;
     s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo, hi);
@@ -569,6 +587,8 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
         Collider* c = s.children[i];
         Vec3 p = invRot * (c->worldCentre() - bodyPos);
         Quat q = glm::normalize(invRot * c->worldRotation());
+        c->slot().layoutPos = p;
+        c->slot().layoutRot = q;
         local[i] = bt::transform(p, q);
         volume[i] = std::max(volumeOf(c->slot().dims), 1e-9f);
         Vec3 centre = p + q * (c->slot().dims.kind == ShapeDims::Mesh ? c->slot().dims.meshCentre : Vec3(0.0f));
@@ -582,23 +602,28 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
     btTransform comT = bt::translation(com);
     btTransform invCom = comT.inverse();
 
-    if (s.compoundDirty) {
+    if (s.compoundDirty || com != s.comLocal) {
+        // One collider sitting square at the centre of mass is the body's shape itself: Bullet's
+        // compound costs a good part of a step, and most bodies are one box or sphere.
+        bool direct = s.children.size() == 1 && math::angle(s.children[0]->slot().layoutRot, math::identity()) < 1e-3f &&
+                      math::distance(s.children[0]->slot().layoutPos, com) < 1e-6f;
         auto* compound = s.compound.get();
         while (compound->getNumChildShapes() > 0) compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
         for (std::size_t i = 0; i < s.children.size(); ++i) {
-            compound->addChildShape(invCom * local[i], s.children[i]->slot().shape.get());
+            if (!direct) compound->addChildShape(invCom * local[i], s.children[i]->slot().shape.get());
             s.children[i]->slot().child = static_cast<int>(i);
             s.children[i]->slot().poseStamp = s.children[i]->object().poseStamp();
             s.children[i]->slot().layer = s.children[i]->object().layer();
         }
+        btCollisionShape* shape = direct ? s.children[0]->slot().shape.get() : static_cast<btCollisionShape*>(compound);
+        if (s.body->getCollisionShape() != shape) s.body->setCollisionShape(shape);
+        s.direct = direct;
         s.compoundDirty = false;
         s.massDirty = true;
+        // Contact points name compound children by index: old ones are stale now.
         if (s.inWorld && s.body->getBroadphaseHandle())
             dynamics_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(s.body->getBroadphaseHandle(),
                                                                                          dispatcher_.get());
-    } else if (com != s.comLocal) {
-        for (std::size_t i = 0; i < s.children.size(); ++i)
-            s.compound->updateChildTransform(static_cast<int>(i), invCom * local[i], i + 1 == s.children.size());
     }
     s.comLocal = com;
 
@@ -648,7 +673,7 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
     }
     // Fast small bodies (grenades, rockets) must not pass through walls between two steps.
     btVector3 lo, hi;
-    s.compound->getAabb(btTransform::getIdentity(), lo, hi);
+    s.body->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
     btVector3 ext = (hi - lo) * 0.5f;
     float smallest = s.children.empty() ? 0.0f : std::max(std::min({ext.x(), ext.y(), ext.z()}), 0.01f);
     body.setCcdMotionThreshold(smallest);
@@ -759,15 +784,26 @@ void PhysicsWorld::poseSync(bool full) {
             }
             dynamics_->updateSingleAabb(&body);
         }
-        bool childMoved = false;
-        for (Collider* c : s.children)
-            if (c->object().poseStamp() != c->slot().poseStamp) childMoved = true;
-        if (childMoved) {
-            // A part moved within the body (or the body was re-parented): rebuild its layout.
-            for (Collider* c : s.children) {
-                if (glm::abs(c->object().lossyScale()) != c->slot().builtScale) c->slot().shapeDirty = true;
-                if (bodyAbove(*c) != b) structureDirty_ = true;
+        // A part on a child object may have moved within the body (or been re-parented away).
+        bool relaidOut = false;
+        Quat invRot;
+        bool haveInv = false;
+        for (Collider* c : s.children) {
+            auto& cs = c->slot();
+            if (c->object().poseStamp() == cs.poseStamp) continue;
+            cs.poseStamp = c->object().poseStamp();
+            if (glm::abs(c->object().lossyScale()) != cs.builtScale) {
+                cs.shapeDirty = true;
+                relaidOut = true;
             }
+            if (&c->object() == &o) continue;  // on the body's own object: moves with it
+            if (bodyAbove(*c) != b) structureDirty_ = true;
+            if (!haveInv) invRot = math::inverse(o.rotation()), haveInv = true;
+            Vec3 p = invRot * (c->worldCentre() - o.position());
+            Quat q = glm::normalize(invRot * c->worldRotation());
+            if (math::distance(p, cs.layoutPos) > 1e-5f || math::angle(q, cs.layoutRot) > 1e-3f) relaidOut = true;
+        }
+        if (relaidOut) {
             s.compoundDirty = true;
             rebuildBody(*b);
         }
@@ -778,22 +814,34 @@ void PhysicsWorld::poseSync(bool full) {
         if (full)
             for (Collider* c : s.children) c->slot().layer = c->object().layer();
     }
-    for (Collider* c : colliders_) {
+    // Between steps only colliders known to move are looked at: a level's static geometry can run
+    // to thousands, and game code moves something before nearly every query.
+    auto placeIfMoved = [&](Collider* c) {
         auto& s = c->slot();
-        if (!s.object) continue;
-        if (c->object().poseStamp() != s.poseStamp) {
-            if (s.placement == P::Static && bodyAbove(*c)) structureDirty_ = true;  // re-parented under a body
-            if (s.placement == P::Follower && bodyAbove(*c) != s.body) structureDirty_ = true;
-            if (glm::abs(c->object().lossyScale()) != s.builtScale) {
-                s.shapeDirty = true;
-                structureDirty_ = true;
+        if (!s.object || c->object().poseStamp() == s.poseStamp) return;
+        if (!s.mover) {
+            s.mover = true;
+            movers_.push_back(c);
+        }
+        if (s.placement == P::Static && bodyAbove(*c)) structureDirty_ = true;  // re-parented under a body
+        if (s.placement == P::Follower && bodyAbove(*c) != s.body) structureDirty_ = true;
+        if (glm::abs(c->object().lossyScale()) != s.builtScale) {
+            s.shapeDirty = true;
+            structureDirty_ = true;
+        }
+        placeOwnObject(*c);
+    };
+    if (full) {
+        for (Collider* c : colliders_) {
+            placeIfMoved(c);
+            auto& s = c->slot();
+            if (s.object && c->object().layer() != s.layer) {
+                s.layer = c->object().layer();
+                refreshLayer(s.object.get(), s.layer);
             }
-            placeOwnObject(*c);
         }
-        if (full && c->object().layer() != s.layer) {
-            s.layer = c->object().layer();
-            refreshLayer(s.object.get(), s.layer);
-        }
+    } else {
+        for (std::size_t i = 0; i < movers_.size(); ++i) placeIfMoved(movers_[i]);
     }
     syncedEpoch_ = world_.poseEpoch();
     if (structureDirty_) structuralSync();
@@ -935,8 +983,8 @@ void PhysicsWorld::updateDamping(RigidBody& b, float dt) {
 void PhysicsWorld::physicsStep(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
     structuralSync();
-    for (Collider* c : colliders_)
-        if (auto* cc = dynamic_cast<CharacterCapsule*>(c); cc && cc->resizePending()) cc->applyPendingResize();
+    for (CharacterCapsule* cc : capsules_)
+        if (cc->resizePending()) cc->applyPendingResize();
     structuralSync();
     poseSync(true);
     for (RigidBody* b : bodies_) {
@@ -953,7 +1001,7 @@ void PhysicsWorld::physicsStep(float dt) {
 
 Vec3 PhysicsWorld::velocityOf(const Collider& c) const {
     if (RigidBody* rb = c.slot().body) return rb->slot_.preStepVelocity;
-    if (auto* cc = dynamic_cast<const CharacterCapsule*>(&c)) return cc->velocity();
+    if (c.slot().isCapsule) return static_cast<const CharacterCapsule&>(c).velocity();
     return Vec3(0.0f);
 }
 
@@ -1269,7 +1317,8 @@ std::size_t PhysicsWorld::overlapSphere(Vec3 centre, float radius, std::vector<C
             const auto& ch = b->slot_.children;
             for (std::size_t i = 0; i < ch.size(); ++i) {
                 if (!(mask.bits & (1u << ch[i]->slot().layer))) continue;
-                btTransform t = o->getWorldTransform() * b->slot_.compound->getChildTransform(static_cast<int>(i));
+                btTransform t = b->slot_.direct ? o->getWorldTransform()
+                                                : o->getWorldTransform() * b->slot_.compound->getChildTransform(static_cast<int>(i));
                 if (overlapsSphere(*ch[i], t, centre, radius)) out.push_back(ch[i]);
             }
         }

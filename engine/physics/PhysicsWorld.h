@@ -23,7 +23,10 @@
 // layers meet (all pairs by default). A compound body uses its own object's layer for contacts;
 // queries test each collider's own layer. Layer changes reach the world at the next step.
 //
-// Queries see the current poses: any pose change since the last step is read before a query runs.
+// Queries see the current poses of rigid bodies, character capsules, triggers and parts that move
+// with a body, and of static colliders that have moved before: any such change since the last step
+// is read before a query runs. A static collider is expected to stay put; the first time game code
+// moves one, queries see it from the next physics step on (and at once after syncTransforms()).
 #include "engine/core/System.h"
 #include "engine/core/Value.h"
 #include "engine/physics/ControllerColliderHit.h"
@@ -183,6 +186,8 @@ private:
     std::array<std::uint32_t, 32> layerRows_;
     std::vector<Collider*> colliders_;  // in physics, in the order they joined
     std::vector<RigidBody*> bodies_;
+    std::vector<CharacterCapsule*> capsules_;
+    std::vector<Collider*> movers_;  // own-object colliders that have moved (or always do)
     std::vector<IgnoredPair> ignored_;
     std::vector<Pair> pairs_;  // touching pairs after the last step, sorted
     std::vector<Contact> scratch_;

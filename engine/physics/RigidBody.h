@@ -55,6 +55,7 @@ struct BodySlot {
     bool massDirty = true;
     bool flagsDirty = true;
     bool inWorld = false;
+    bool direct = false;               // one collider, used as the body's shape without a compound
     bool reported = false;             // a bad mass was logged once
     float dampingDt = 0;               // the step the damping factors were computed for
     Vec3 preStepVelocity{0.0f};

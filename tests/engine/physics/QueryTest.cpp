@@ -208,13 +208,25 @@ TEST(PhysicsQuery, ClosestPointOnBounds) {
 
 TEST(PhysicsQuery, QueriesSeePosesSetSinceTheLastStep) {
     PhysicsScene s;
+    s.physics.setGravity({0, 0, 0});
     auto& wall = s.box("Wall", {0, 0, 5}, {4, 4, 1});
+    auto& crate = s.box("Crate", {10, 0, 5}, {4, 4, 1}, 1.0f);
     s.steps(1);
-    wall.setPosition({0, 0, 20});
     RaycastHit hit;
+    // A body is seen where game code put it at once.
+    crate.setPosition({10, 0, 8});
+    ASSERT_TRUE(s.physics.rayCast({10, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+    // A static collider's first move shows from the next step (or an explicit sync) on...
+    wall.setPosition({0, 0, 10});
+    s.physics.syncTransforms();
+    ASSERT_TRUE(s.physics.rayCast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    // ...and once it has moved, every later move at once.
+    wall.setPosition({0, 0, 20});
     ASSERT_TRUE(s.physics.rayCast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
-    wall.getComponent<BoxCollider>()->setSize({4, 4, 3});  // a size change too
+    wall.getComponent<BoxCollider>()->setSize({4, 4, 3});  // size changes are seen at once
     ASSERT_TRUE(s.physics.rayCast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 18.5f, 1e-3f);
 }
