@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/services/NotificationHub.h"
+#include "game/player/PlayerDamageNew.h"
 #include "game/weapons/Pickup.h"
 #include "game/weapons/WeaponIndex.h"
 #include "game/weapons/WeaponScriptNEW.h"
@@ -86,8 +87,8 @@ void setFirstScriptsEnabled(const SceneObject& weapon, bool on) {
             if (Component* first = firstScript(c->object())) first->setEnabled(on);
 }
 
-// The shotgun, the sniper script and the player's health are reached by their registered names
-// and field names, so their pick-ups start working as soon as those classes are in the build.
+// The shotgun and the sniper script are reached by their registered names and field names, so
+// their pick-ups start working as soon as those classes are in the build.
 Component* componentNamed(const SceneObject* o, std::string_view className) {
     if (!o) return nullptr;
     const ClassInfo* info = ClassRegistry::instance().find(className);
@@ -98,9 +99,8 @@ bool addToField(Component& c, const char* field, int amount) {
     const FieldInfo* f = c.classInfo().field(field);
     if (!f) return false;
     Value v = f->get(c);
-    if (const int* i = v.as<int>()) return f->set(c, Value(*i + amount));
-    if (const float* x = v.as<float>()) return f->set(c, Value(*x + static_cast<float>(amount)));
-    return false;
+    const int* count = v.as<int>();
+    return count && f->set(c, Value(*count + amount));
 }
 
 }  // namespace
@@ -328,8 +328,11 @@ void WeaponManager::handlePickup(const Pickup& pickup) {
             textFromPickupScript = pickup.AmmoInfo;
             if (!pickupp) return;
             // Healing has no upper bound here: the health component turns any excess into score.
-            Component* health = componentNamed(world().find("Player"), "PlayerDamageNew");
-            if (health && addToField(*health, "hitPoints", pickup.amount)) take();
+            const SceneObject* player = world().find("Player");
+            if (auto* health = player ? player->getComponent<PlayerDamageNew>() : nullptr) {
+                health->hitPoints += static_cast<float>(pickup.amount);
+                take();
+            }
             return;
         }
         case PickupType::StickGrenades: return;  // nothing uses them; the texts stay as they were

@@ -7,6 +7,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "game/enemies/ScoreManager.h"
+#include "game/player/PlayerDamageNew.h"
 #include "game/weapons/Pickup.h"
 #include "game/weapons/WeaponScriptNEW.h"
 #include "tests/game/manager/ManagerFixture.h"
@@ -237,6 +239,36 @@ TEST(PickupRay, RowsWhoseWeaponIsNotInHandTakeNothing) {
         const std::string notes = fieldOf<std::string>(*s.manager, "notes");
         EXPECT_EQ(notes, t == PickupType::StickGrenades ? "" : "Select appropriate weapon to pick up ammo");
     }
+}
+
+TEST(PickupRay, HealthGoesAboveTheMaximumAndTheExcessBecomesScore) {
+    RayScene s(1);
+    auto* health = s.player->addComponent<PlayerDamageNew>();
+    health->hitPoints = 100;  // the maximum, once it starts
+    auto* score = s.world.createObject("ScoreManager").addComponent<ScoreManager>();
+    ObjectRef box(s.ammo(PickupType::Health, 30, "Medkit +30"));
+    s.settle();
+    // Looking at it shows its text whatever the weapon in hand.
+    EXPECT_EQ(fieldOf<std::string>(*s.manager, "notes"), "");
+    EXPECT_EQ(fieldOf<std::string>(*s.manager, "textFromPickupScript"), "Medkit +30");
+    s.post("Pickupz");
+    s.world.run(2);
+    EXPECT_FALSE(box);
+    EXPECT_EQ(s.pickupSounds(), 1);
+    // The manager adds with no bound; the health component then pays everything above 100 out.
+    EXPECT_EQ(health->maxHitPoints, 100);
+    EXPECT_EQ(health->hitPoints, 100);
+    EXPECT_EQ(score->currentScore, 30);
+}
+
+TEST(PickupRay, HealthWithoutAPlayerHealthComponentTakesNothing) {
+    RayScene s(1);
+    ObjectRef box(s.ammo(PickupType::Health, 30, "Medkit +30"));
+    s.settle();
+    s.post("Pickupz");
+    s.world.step();
+    EXPECT_TRUE(box);
+    EXPECT_EQ(s.pickupSounds(), 0);
 }
 
 TEST(PickupRay, APickupWithoutTheAmmoTagIsShownButNotRead) {
