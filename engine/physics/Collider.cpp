@@ -45,6 +45,7 @@ void ColliderSlot::reset() {
     layoutRot = Quat(1, 0, 0, 0);
     isCapsule = false;
     mover = false;
+    attachDirty = false;
     ownerId = 0;
     dims = ShapeDims{};
     builtScale = Vec3(1.0f);

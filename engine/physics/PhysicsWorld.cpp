@@ -271,6 +271,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
 void PhysicsWorld::colliderShapeChanged(Collider& c) {
     auto& s = c.slot();
     s.shapeDirty = true;
+    s.attachDirty = true;  // a mesh may have stopped (or started) being convex
     if (s.placement == detail::ColliderSlot::Child && s.body) s.body->slot_.compoundDirty = s.body->slot_.massDirty = true;
     if (s.placement == detail::ColliderSlot::Excluded) s.placement = detail::ColliderSlot::None;
     structureDirty_ = true;
@@ -310,6 +311,7 @@ void PhysicsWorld::addBody(RigidBody& b) {
     s.inWorld = false;
     s.poseStamp = ~0ull;
     bodies_.push_back(&b);
+    attachAll_ = true;
     // In the world at once (a point mass until its colliders join), so forces and velocities set
     // right after a spawn are not lost.
     rebuildBody(b);
@@ -344,6 +346,7 @@ void PhysicsWorld::removeBody(RigidBody& b) {
     s.inWorld = false;
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
     b.setPhysics(nullptr);
+    attachAll_ = true;
     ignoresDirty_ = true;
     structureDirty_ = true;
 }
@@ -352,6 +355,7 @@ void PhysicsWorld::bodyChanged(RigidBody& b, bool mass, bool flags) {
     auto& s = b.slot_;
     s.massDirty |= mass;
     s.flagsDirty |= flags;
+    if (flags) attachAll_ = true;  // a mesh under a body that turns dynamic must leave
     structureDirty_ = true;
     // Apply at once: an impulse given right after making a body dynamic must not be lost.
     if (!dispatchingStep_) structuralSync();
@@ -381,12 +385,22 @@ int PhysicsWorld::ownerAbove(const Collider& c) const {
 
 void PhysicsWorld::resolveAttachments() {
     using P = detail::ColliderSlot;
+    bool all = attachAll_;
+    attachAll_ = false;
     for (Collider* c : colliders_) {
         auto& s = c->slot();
+        if (!all && !s.attachDirty && s.placement != P::None) continue;
+        s.attachDirty = false;
         RigidBody* body = nullptr;
         P::Placement want = P::Static;
         bool isCapsule = s.isCapsule;
         if (!isCapsule) body = bodyAbove(*c);
+        if (isCapsule && !s.reported)
+            if (RigidBody* rb = bodyAbove(*c); rb && &rb->object() == &c->object()) {
+                s.reported = true;
+                physicsError(*c, "a CharacterCapsule and a RigidBody on one object fight over its pose; the RigidBody does not "
+                                 "move the capsule");
+            }
         auto* mesh = dynamic_cast<MeshCollider*>(c);
         if (body) {
             bool concave = mesh && !mesh->convex();
@@ -797,7 +811,7 @@ void PhysicsWorld::poseSync(bool full) {
                 relaidOut = true;
             }
             if (&c->object() == &o) continue;  // on the body's own object: moves with it
-            if (bodyAbove(*c) != b) structureDirty_ = true;
+            if (bodyAbove(*c) != b) structureDirty_ = cs.attachDirty = true;
             if (!haveInv) invRot = math::inverse(o.rotation()), haveInv = true;
             Vec3 p = invRot * (c->worldCentre() - o.position());
             Quat q = glm::normalize(invRot * c->worldRotation());
@@ -823,8 +837,9 @@ void PhysicsWorld::poseSync(bool full) {
             s.mover = true;
             movers_.push_back(c);
         }
-        if (s.placement == P::Static && bodyAbove(*c)) structureDirty_ = true;  // re-parented under a body
-        if (s.placement == P::Follower && bodyAbove(*c) != s.body) structureDirty_ = true;
+        // Re-parented under a body, or away from one.
+        if ((s.placement == P::Static && !s.isCapsule && bodyAbove(*c)) || (s.placement == P::Follower && bodyAbove(*c) != s.body))
+            structureDirty_ = s.attachDirty = true;
         if (glm::abs(c->object().lossyScale()) != s.builtScale) {
             s.shapeDirty = true;
             structureDirty_ = true;

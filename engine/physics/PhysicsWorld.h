@@ -194,6 +194,7 @@ private:
     std::vector<Event> events_;
     std::vector<const btCollisionObject*> queryObjects_;
     bool structureDirty_ = true;
+    bool attachAll_ = true;  // every collider's place must be worked out again (a body came or went)
     bool ignoresDirty_ = false;
     bool dispatchingStep_ = false;
     std::uint64_t syncedEpoch_ = ~0ull;

@@ -227,3 +227,38 @@ TEST(PhysicsBodies, SameRunTwiceGivesTheSameBits) {
     EXPECT_EQ(run(), first);
     EXPECT_EQ(run(), first);
 }
+
+TEST(PhysicsBodies, CollidersFollowTheHierarchy) {
+    PhysicsScene s;
+    s.physics.setGravity({0, 0, 0});
+    auto& cart = s.box("Cart", {0, 0, 0}, {1, 1, 1});  // a static box...
+    s.steps(1);
+    EXPECT_EQ(cart.getComponent<Collider>()->attachedRigidBody(), nullptr);
+    auto* rb = cart.addComponent<RigidBody>();  // ...that gets a body later takes its collider
+    auto& crate = s.box("Crate", {3, 0, 0}, {1, 1, 1});
+    crate.setParent(&cart);  // a static box put under the body joins it
+    s.steps(1);
+    EXPECT_EQ(cart.getComponent<Collider>()->attachedRigidBody(), rb);
+    EXPECT_EQ(crate.getComponent<Collider>()->attachedRigidBody(), rb);
+    EXPECT_EQ(rb->colliders().size(), 2u);
+    rb->setVelocity({0, 0, 1});
+    s.steps(50);
+    EXPECT_NEAR(crate.position().z, 1.0f, 1e-3f);  // carried along
+    // Taken out again, it stays where it is, static.
+    crate.setParent(nullptr);
+    s.steps(50);
+    EXPECT_EQ(crate.getComponent<Collider>()->attachedRigidBody(), nullptr);
+    EXPECT_EQ(rb->colliders().size(), 1u);
+    EXPECT_NEAR(crate.position().z, 1.0f, 1e-3f);
+    RaycastHit hit;
+    ASSERT_TRUE(s.physics.rayCast({3, 0, 5}, {0, 0, -1}, hit));
+    EXPECT_EQ(hit.collider->object().name(), "Crate");
+    EXPECT_FALSE(hit.rigidBody);
+    // A trigger under a body moves with it but is no part of its shape.
+    auto& sensor = s.trigger("Sensor", cart.position() + Vec3(0, 2, 0), {1, 1, 1});
+    sensor.setParent(&cart);
+    s.steps(10);
+    EXPECT_EQ(sensor.getComponent<Collider>()->attachedRigidBody(), rb);
+    EXPECT_EQ(rb->colliders().size(), 1u);
+    EXPECT_TRUE(s.physics.rayCast(sensor.position() + Vec3(0, 0, 3), {0, 0, -1}, 5, LayerMask::all(), true));
+}
