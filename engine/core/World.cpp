@@ -281,13 +281,16 @@ void World::markDestroyed(SceneObject& obj) {
         auto& v = obj.parent_->children_;
         v.erase(std::remove(v.begin(), v.end(), &obj), v.end());
         obj.parent_ = nullptr;
-    } else {
-        roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
+    } else if (!obj.template_) {
+        // Short-lived root objects (one-shot sounds, impact effects) come and go every frame:
+        // the list of roots is compacted once at the end of the frame; walks skip the dead.
+        rootsDirty_ = true;
     }
-    for (auto it = templates_.begin(); it != templates_.end();) {
-        if (!it->second) it = templates_.erase(it);
-        else ++it;
-    }
+    if (obj.template_)
+        for (auto it = templates_.begin(); it != templates_.end();) {
+            if (!it->second) it = templates_.erase(it);
+            else ++it;
+        }
     graveyard_.push_back(&obj);
     listsDirty_ = true;
 }
@@ -331,6 +334,7 @@ void World::processDestroys() {
         awakeQueue_.erase(std::remove_if(awakeQueue_.begin(), awakeQueue_.end(), gone), awakeQueue_.end());
         listsDirty_ = false;
     }
+    roots();  // compacts before the destroyed roots are freed
     // Free what was destroyed during this frame.
     for (auto* o : graveyard_) {
         std::size_t i = o->ownedIndex_;
@@ -357,6 +361,14 @@ static void dfs(const std::vector<SceneObject*>& level, std::vector<SceneObject*
         out.push_back(o);
         dfs(o->children(), out, activeOnly);
     }
+}
+
+const std::vector<SceneObject*>& World::roots() const {
+    if (rootsDirty_) {
+        std::erase_if(roots_, [](SceneObject* o) { return o->destroyed_; });
+        rootsDirty_ = false;
+    }
+    return roots_;
 }
 
 std::vector<SceneObject*> World::allObjects() const {

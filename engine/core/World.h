@@ -85,7 +85,7 @@ public:
     SceneObject* find(std::string_view nameOrPath) const;      // active objects only
     SceneObject* findWithTag(std::string_view tag) const;      // the first in scene order
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
-    const std::vector<SceneObject*>& roots() const { return roots_; }
+    const std::vector<SceneObject*>& roots() const;  // live root objects, in scene order
     // Every live scene object (not templates), depth first in scene order.
     std::vector<SceneObject*> allObjects() const;
     template <class T>
@@ -180,7 +180,7 @@ private:
     ComponentTable componentTable_;
     std::uint64_t nextId_ = 1;
     std::uint64_t poseEpoch_ = 0;
-    std::vector<SceneObject*> roots_;
+    mutable std::vector<SceneObject*> roots_;  // may hold destroyed roots until compacted
     std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, scene or template
     std::vector<SceneObject*> graveyard_;              // destroyed, freed at the end of the frame
     std::vector<SceneObject*> toDestroy_;
@@ -197,6 +197,7 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<Component*> fixedList_, updateList_, lateList_, guiList_;
     bool listsDirty_ = false;
+    mutable bool rootsDirty_ = false;
     int awakeBatch_ = 0;
     std::vector<Component*> awakeQueue_;
 
