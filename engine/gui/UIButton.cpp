@@ -39,7 +39,8 @@ RM_DESCRIBE(UIButton, "UIButton") {
     c.field("argument", &UIButton::argument);
     c.validate([](const UIButton& b, std::vector<FieldProblem>& out) {
         if (b.method.empty() && b.targetComponent.empty()) return;
-        if (!b.target.isSet()) out.push_back({"target", "a bound method needs a target object"});
+        // The target is a reference, not wired when scene checks run; a click with no target
+        // reports it instead.
         const ClassInfo* info = ClassRegistry::instance().find(b.targetComponent);
         if (!info) {
             std::string near = ClassRegistry::instance().nearest(b.targetComponent);

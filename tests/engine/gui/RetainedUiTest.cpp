@@ -4,6 +4,7 @@
 #include "engine/gui/RetainedUi.h"
 #include "engine/gui/UIButton.h"
 #include "engine/gui/UIRect.h"
+#include "engine/content/SceneLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,20 @@ TEST_F(RetainedUiTest, BrokenBindingsAreReportedAndRunNothing) {
     UIButton::staticClass().validate(*b, problems);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].field, "method");
+}
+
+TEST(UIButtonTest, ABoundButtonLoadsFromASceneAndItsClickReachesTheTarget) {
+    World world;
+    // The target is a reference: the scene's checks cannot see it wired, so they must not ask.
+    const char* scene = R"({"objects": [
+        {"name": "UnlockManager", "id": "um", "components": [{"type": "Unlocker"}]},
+        {"name": "Buy", "components": [{"type": "UIButton", "target": "um", "targetComponent": "Unlocker",
+                                         "method": "requestUnlockItem", "argument": 4}]}
+    ]})";
+    SceneLoadResult r = loadSceneText(world, scene, "ui-button.json");
+    ASSERT_TRUE(r.ok);
+    world.find("Buy")->getComponent<UIButton>()->click();
+    EXPECT_EQ(world.find("UnlockManager")->getComponent<Unlocker>()->requested, (std::vector<int>{4}));
 }
 
 TEST(AspectRatioFitterTest, ShapesTheRectangleByItsMode) {
