@@ -91,6 +91,7 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
+    bool awaitingStart_ = false;  // in the world's list of start entries to run
     RoutineRef lastStarted_{};
     friend class ComponentRefBase;
 };

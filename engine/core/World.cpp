@@ -129,8 +129,11 @@ void World::enableComponent(Component& c) {
     if (c.enabledCalled_) return;
     c.enabledCalled_ = true;
     c.onEnable();
-    if (!c.started_ && std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end())
+    // A flag, not a search of the list: a scene wakes thousands of components in one go.
+    if (!c.started_ && !c.awaitingStart_) {
+        c.awaitingStart_ = true;
         pendingStart_.push_back(&c);
+    }
 }
 
 void World::disableComponent(Component& c) {
@@ -562,6 +565,7 @@ void World::runStarts() {
     pendingStart_.clear();
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Component* c = pending[i];
+        c->awaitingStart_ = false;
         if (c->destroyed_ || c->started_) continue;
         if (!c->isActiveAndEnabled()) continue;  // back in the list when it is enabled again
         c->started_ = true;
