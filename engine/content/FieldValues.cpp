@@ -7,6 +7,13 @@ namespace rm::content {
 
 std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+std::string Where::text() const {
+    if (text_) return *text_;
+    std::string s = outer ? outer->text() : std::string();
+    if (!label) return s + (s.empty() ? "" : ": ") + inQuotes(name);
+    return s + (s.empty() ? "" : ", ") + label + " " + inQuotes(name);
+}
+
 std::string describeJson(const Json::Value& j) {
     switch (j.type()) {
         case Json::nullValue: return "null";
@@ -38,7 +45,7 @@ static std::string expected(const std::string& what, const Json::Value& j) {
     return "expected " + what + ", got " + describeJson(j);
 }
 
-bool ValueReader::readFloat(const std::string& where, const Json::Value& j, float& out) const {
+bool ValueReader::readFloat(const Where& where, const Json::Value& j, float& out) const {
     if (j.isNumeric()) {
         double d = j.asDouble();
         float f = static_cast<float>(d);
@@ -61,10 +68,11 @@ bool ValueReader::readFloat(const std::string& where, const Json::Value& j, floa
 }
 
 namespace {
-bool readNumbers(const ValueReader& r, const std::string& where, const Json::Value& j, unsigned lo, unsigned hi,
-                 const std::string& what, float* dst) {
+// `what` (or the type's own words) says what was expected; it is only put together for an error.
+bool readNumbers(const ValueReader& r, const Where& where, const Json::Value& j, unsigned lo, unsigned hi,
+                 const char* what, float* dst, const FieldType* type = nullptr) {
     if (!j.isArray() || j.size() < lo || j.size() > hi) {
-        r.error(j, where, expected(what, j));
+        r.error(j, where, expected(type ? type->describe() : std::string(what), j));
         return false;
     }
     bool ok = true;
@@ -80,21 +88,21 @@ int hexDigit(char c) {
 }
 }  // namespace
 
-bool ValueReader::readVec3(const std::string& where, const Json::Value& j, Vec3& out) const {
+bool ValueReader::readVec3(const Where& where, const Json::Value& j, Vec3& out) const {
     float f[3] = {0, 0, 0};
     if (!readNumbers(*this, where, j, 3, 3, "a vector [x, y, z]", f)) return false;
     out = Vec3(f[0], f[1], f[2]);
     return true;
 }
 
-bool ValueReader::readEuler(const std::string& where, const Json::Value& j, Quat& out) const {
+bool ValueReader::readEuler(const Where& where, const Json::Value& j, Quat& out) const {
     float f[3] = {0, 0, 0};
     if (!readNumbers(*this, where, j, 3, 3, "Euler angles [x, y, z] in degrees", f)) return false;
     out = math::euler(Vec3(f[0], f[1], f[2]));
     return true;
 }
 
-bool ValueReader::readLayer(const std::string& where, const Json::Value& j, int& out) const {
+bool ValueReader::readLayer(const Where& where, const Json::Value& j, int& out) const {
     if (j.isInt()) {
         int l = j.asInt();
         if (l < 0 || l > 31) {
@@ -117,7 +125,7 @@ bool ValueReader::readLayer(const std::string& where, const Json::Value& j, int&
     return false;
 }
 
-bool ValueReader::read(const std::string& where, const Json::Value& j, const FieldType& t, Value& out,
+bool ValueReader::read(const Where& where, const Json::Value& j, const FieldType& t, Value& out,
                        std::vector<std::pair<int, const Json::Value*>>& refs) const {
     switch (t.kind) {
         case FieldKind::Bool:
@@ -146,7 +154,7 @@ bool ValueReader::read(const std::string& where, const Json::Value& j, const Fie
             return true;
         case FieldKind::Vec2: {
             float f[2];
-            if (!readNumbers(*this, where, j, 2, 2, t.describe(), f)) return false;
+            if (!readNumbers(*this, where, j, 2, 2, nullptr, f, &t)) return false;
             out = Vec2(f[0], f[1]);
             return true;
         }
@@ -183,13 +191,13 @@ bool ValueReader::read(const std::string& where, const Json::Value& j, const Fie
                 return false;
             }
             float c[4] = {1, 1, 1, 1};
-            if (!readNumbers(*this, where, j, 3, 4, t.describe(), c)) return false;
+            if (!readNumbers(*this, where, j, 3, 4, nullptr, c, &t)) return false;
             out = Color{c[0], c[1], c[2], c[3]};
             return true;
         }
         case FieldKind::Rect: {
             float f[4];
-            if (!readNumbers(*this, where, j, 4, 4, t.describe(), f)) return false;
+            if (!readNumbers(*this, where, j, 4, 4, nullptr, f, &t)) return false;
             out = Rect{f[0], f[1], f[2], f[3]};
             return true;
         }

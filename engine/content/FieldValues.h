@@ -15,6 +15,21 @@
 namespace rm::content {
 
 using LayerTable = std::map<std::string, int, std::less<>>;
+
+// Where a value sits (template "zombie", object "Zombie/Head", component "TestProp", field "count"),
+// put into words only when there is an error to say: a scene of ten thousand objects reads without
+// building ten thousand descriptions.
+struct Where {
+    const Where* outer = nullptr;
+    const char* label = nullptr;  // "object", "component", "field", ...; null: a key ("object "a": "position"")
+    std::string_view name;
+    const std::string* text_ = nullptr;  // already in words
+
+    Where() = default;
+    Where(const std::string& words) : text_(&words) {}
+    Where(const Where* outer, const char* label, std::string_view name) : outer(outer), label(label), name(name) {}
+    std::string text() const;
+};
 // Finds an asset of a kind by name; on failure fills `why` ("unknown AudioClip "x" (did you mean ...)").
 using AssetFinder = std::function<const Asset*(std::string_view kind, std::string_view name, std::string& why)>;
 
@@ -26,16 +41,16 @@ struct ValueReader {
 
     // Reads `j` as type `t`. References (objects, components) become empty placeholders listed in
     // `refs` as (list element or -1, JSON value). Errors name `where` and what was expected.
-    bool read(const std::string& where, const Json::Value& j, const FieldType& t, Value& out,
+    bool read(const Where& where, const Json::Value& j, const FieldType& t, Value& out,
               std::vector<std::pair<int, const Json::Value*>>& refs) const;
 
-    bool readFloat(const std::string& where, const Json::Value& j, float& out) const;
-    bool readVec3(const std::string& where, const Json::Value& j, Vec3& out) const;
-    bool readEuler(const std::string& where, const Json::Value& j, Quat& out) const;
-    bool readLayer(const std::string& where, const Json::Value& j, int& out) const;
+    bool readFloat(const Where& where, const Json::Value& j, float& out) const;
+    bool readVec3(const Where& where, const Json::Value& j, Vec3& out) const;
+    bool readEuler(const Where& where, const Json::Value& j, Quat& out) const;
+    bool readLayer(const Where& where, const Json::Value& j, int& out) const;
 
-    void error(const Json::Value& j, const std::string& where, const std::string& message) const {
-        src.error(out, j, where + ": " + message);
+    void error(const Json::Value& j, const Where& where, const std::string& message) const {
+        src.error(out, j, where.text() + ": " + message);
     }
 };
 

@@ -15,25 +15,36 @@ namespace {
 
 struct Member {
     std::ptrdiff_t offset;
-    std::string name;
+    std::string_view name;  // points into the parsed document
     const Json::Value* value;
 };
+
+std::string_view nameOf(const Json::Value::const_iterator& it) {
+    const char* end = nullptr;
+    const char* b = it.memberName(&end);
+    return b ? std::string_view(b, static_cast<std::size_t>(end - b)) : std::string_view();
+}
 
 // An object's members in the order the file has them (jsoncpp keeps them sorted by name).
 std::vector<Member> members(const Json::Value& obj) {
     std::vector<Member> out;
     out.reserve(obj.size());
-    for (auto it = obj.begin(); it != obj.end(); ++it) out.push_back({it->getOffsetStart(), it.name(), &*it});
+    for (auto it = obj.begin(); it != obj.end(); ++it) out.push_back({it->getOffsetStart(), nameOf(it), &*it});
     std::sort(out.begin(), out.end(), [](const Member& a, const Member& b) { return a.offset < b.offset; });
     return out;
 }
 
 std::string didYouMean(const std::string& near) { return near.empty() ? "" : " (did you mean " + inQuotes(near) + "?)"; }
 
-void unknownKey(const JsonSource& src, Diagnostics& out, const Member& m, const std::string& where, const char* what,
+std::string prefixed(const Where& where, const std::string& message) {
+    std::string w = where.text();
+    return w.empty() ? message : w + ": " + message;
+}
+
+void unknownKey(const JsonSource& src, Diagnostics& out, const Member& m, const Where& where, const char* what,
                 const std::vector<std::string>& known) {
     src.error(out, src.keyOf(*m.value),
-              (where.empty() ? "" : where + ": ") + "unknown " + what + " " + inQuotes(m.name) + didYouMean(nearestName(m.name, known)));
+              prefixed(where, std::string("unknown ") + what + " " + inQuotes(m.name) + didYouMean(nearestName(m.name, known))));
 }
 
 std::string joinPath(const std::string& parent, const std::string& name) { return parent.empty() ? name : parent + "/" + name; }
@@ -45,15 +56,15 @@ const std::vector<std::string> kInstanceKeys = {"template", "name", "id", "tag",
 const std::vector<std::string> kOverrideKeys = {"tag", "layer", "active", "position", "rotation", "scale", "components"};
 const std::vector<std::string> kFileKeys = {"name", "include", "layers", "objects", "templates", "assets", "state"};
 
-bool contains(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool contains(const std::vector<std::string>& v, std::string_view s) { return std::find(v.begin(), v.end(), s) != v.end(); }
 
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) { return a + b < a ? UINT64_MAX : a + b; }
 
 // The list under `key`, or null when there is none or it is not a list (then said so).
-const Json::Value* listAt(const JsonSource& src, Diagnostics& out, const Json::Value& j, const char* key, const std::string& where) {
-    const Json::Value& v = j[key];
-    if (v.isArray()) return &v;
-    if (!v.isNull()) src.error(out, v, where + ": \"" + key + "\": expected a list, got " + describeJson(v));
+const Json::Value* listAt(const JsonSource& src, Diagnostics& out, const Json::Value* v, const char* key, const Where& where) {
+    if (!v) return nullptr;
+    if (v->isArray()) return v;
+    if (!v->isNull()) src.error(out, *v, prefixed(where, std::string("\"") + key + "\": expected a list, got " + describeJson(*v)));
     return nullptr;
 }
 
@@ -76,8 +87,8 @@ void viewClasses(const NodePlan& n, std::vector<const ClassInfo*>& out) {
                 if (c.index < 0) out.push_back(c.plan.cls);
 }
 
-std::string SceneCompiler::Scope::prefix() const {
-    return templateName.empty() ? std::string() : "template " + inQuotes(templateName) + ", ";
+Where SceneCompiler::Scope::where() const {
+    return templateName.empty() ? Where() : Where(nullptr, "template", templateName);
 }
 
 SceneCompiler::SceneCompiler(World& world, Diagnostics& out, const SceneLoadOptions& options)
@@ -151,7 +162,7 @@ void SceneCompiler::checkTopLevel(const SourceFile& f) {
     const Json::Value& root = f.json->root();
     for (auto& m : members(root)) {
         if (!contains(kFileKeys, m.name)) {
-            unknownKey(*f.json, out_, m, "", "top-level key", kFileKeys);
+            unknownKey(*f.json, out_, m, Where(), "top-level key", kFileKeys);
             continue;
         }
         const Json::Value& v = *m.value;
@@ -186,8 +197,8 @@ void SceneCompiler::readLayers(const SourceFile& f) {
             f.json->error(out_, f.json->keyOf(v), "layer " + inQuotes(m.name) + " is already layer " + std::to_string(it->second));
             continue;
         }
-        layers_[m.name] = v.asInt();
-        newLayers_[m.name] = v.asInt();
+        layers_[std::string(m.name)] = v.asInt();
+        newLayers_[std::string(m.name)] = v.asInt();
     }
 }
 
@@ -235,13 +246,13 @@ void SceneCompiler::readAssets(const SourceFile& f) {
                                           didYouMean(nearestName(type.asString(), AssetKinds::names())));
             continue;
         }
-        auto key = std::make_pair(type.asString(), m.name);
+        auto key = std::make_pair(type.asString(), std::string(m.name));
         if (newAssets_.count(key) || (store && store->find(key.first, key.second))) {
             f.json->error(out_, f.json->keyOf(e), where + ": there is already a " + type.asString() + " of that name");
             continue;
         }
         std::vector<AssetProblem> problems;
-        std::unique_ptr<Asset> asset = (*loader)(m.name, e, problems);
+        std::unique_ptr<Asset> asset = (*loader)(key.second, e, problems);
         for (auto& p : problems) {
             const Json::Value* at = p.field.empty() ? &e : walk(e, p.field);
             f.json->error(out_, *at, where + (p.field.empty() ? "" : ", " + inQuotes(p.field)) + ": " + p.message);
@@ -251,7 +262,7 @@ void SceneCompiler::readAssets(const SourceFile& f) {
             continue;
         }
         if (!problems.empty()) continue;
-        asset->name = m.name;
+        asset->name = key.second;
         newAssets_.emplace(std::move(key), std::move(asset));
     }
 }
@@ -301,8 +312,8 @@ void SceneCompiler::collectTemplates(SourceFile& f) {
             f.json->error(out_, f.json->keyOf(*m.value), "a template needs a name");
             continue;
         }
-        templates_[m.name] = TemplateSource{&f, m.value, TemplateState::Pending, nullptr};
-        templateOrder_.push_back(m.name);
+        templates_[std::string(m.name)] = TemplateSource{&f, m.value, TemplateState::Pending, nullptr};
+        templateOrder_.emplace_back(m.name);
     }
 }
 
@@ -371,95 +382,104 @@ std::vector<std::shared_ptr<TemplatePlan>> SceneCompiler::newTemplates() const {
 // ---------------------------------------------------------------------------------------------
 // objects
 
-void SceneCompiler::recordId(const Scope& s, const Json::Value& j, const std::vector<std::uint32_t>& path,
-                             const std::string& where) {
+void SceneCompiler::recordId(const Scope& s, const Json::Value& j, const std::vector<std::uint32_t>& path, const Where& where) {
     const JsonSource& src = *s.file->json;
     std::string id;
     if (j.isString() && !j.asString().empty()) id = j.asString();
     else if (j.isInt()) id = std::to_string(j.asInt());
     else {
-        src.error(out_, j, where + ": \"id\": expected a string or a whole number, got " + describeJson(j));
+        src.error(out_, j, prefixed(where, "\"id\": expected a string or a whole number, got " + describeJson(j)));
         return;
     }
     auto& ids = s.file->ids;
     auto it = ids.find(id);
     if (it != ids.end()) {
-        src.error(out_, j, where + ": duplicate id " + inQuotes(id) + " (first used at " + std::to_string(it->second.pos.line) +
-                               ":" + std::to_string(it->second.pos.column) + ")");
+        src.error(out_, j, prefixed(where, "duplicate id " + inQuotes(id) + " (first used at " + std::to_string(it->second.pos.line) +
+                                               ":" + std::to_string(it->second.pos.column) + ")"));
         return;
     }
-    ids.emplace(id, SourceFile::Id{s.templateName, path, src.at(j)});
+    ids.emplace(std::move(id), SourceFile::Id{s.templateName, path, src.at(j)});
 }
 
-void SceneCompiler::compilePose(const Scope& s, const Json::Value& j, const std::string& where, NodeOverride& o) {
+bool SceneCompiler::poseKey(const Scope& s, std::string_view key, const Json::Value& v, const Where& where, NodeOverride& o) {
     ValueReader r = reader(*s.file);
-    auto key = [&](const char* k) { return where + ": " + inQuotes(k); };
-    if (j.isMember("tag")) {
-        if (j["tag"].isString()) o.tag = j["tag"].asString();
-        else r.error(j["tag"], key("tag"), "expected a string, got " + describeJson(j["tag"]));
-    }
-    if (j.isMember("layer")) {
+    Where at(&where, nullptr, key);
+    if (key == "tag") {
+        if (v.isString()) o.tag = v.asString();
+        else r.error(v, at, "expected a string, got " + describeJson(v));
+    } else if (key == "layer") {
         int l = 0;
-        if (r.readLayer(key("layer"), j["layer"], l)) o.layer = l;
+        if (r.readLayer(at, v, l)) o.layer = l;
+    } else if (key == "active") {
+        if (v.isBool()) o.active = v.asBool();
+        else r.error(v, at, "expected true or false, got " + describeJson(v));
+    } else if (key == "position" || key == "scale") {
+        Vec3 x;
+        if (r.readVec3(at, v, x)) (key == "position" ? o.position : o.scale) = x;
+    } else if (key == "rotation") {
+        Quat q;
+        if (r.readEuler(at, v, q)) o.rotation = q;
+    } else {
+        return false;
     }
-    if (j.isMember("active")) {
-        if (j["active"].isBool()) o.active = j["active"].asBool();
-        else r.error(j["active"], key("active"), "expected true or false, got " + describeJson(j["active"]));
-    }
-    Vec3 v;
-    Quat q;
-    if (j.isMember("position") && r.readVec3(key("position"), j["position"], v)) o.position = v;
-    if (j.isMember("rotation") && r.readEuler(key("rotation"), j["rotation"], q)) o.rotation = q;
-    if (j.isMember("scale") && r.readVec3(key("scale"), j["scale"], v)) o.scale = v;
+    return true;
 }
 
 bool SceneCompiler::compileNode(const Scope& s, const Json::Value& j, std::vector<std::uint32_t>& path,
                                 const std::string& parentPath, NodePlan& out, const std::string* defaultName) {
     const JsonSource& src = *s.file->json;
+    Where scopeWhere = s.where();
     if (!j.isObject()) {
-        src.error(out_, j, s.prefix() + "expected an object, got " + describeJson(j));
+        src.error(out_, j, prefixed(scopeWhere, "expected an object, got " + describeJson(j)));
         return false;
     }
-    if (j.isMember("template")) return compileInstance(s, j, path, parentPath, out);
-
-    const Json::Value& name = j["name"];
-    if (name.isString()) out.name = name.asString();
-    else if (name.isNull() && defaultName) out.name = *defaultName;
+    // One pass over the keys; a scene has thousands of objects.
+    const Json::Value *name = nullptr, *id = nullptr, *comps = nullptr, *children = nullptr;
+    std::vector<Member> pose;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        std::string_view k = nameOf(it);
+        if (k == "template") return compileInstance(s, j, path, parentPath, out);
+        if (k == "name") name = &*it;
+        else if (k == "id") id = &*it;
+        else if (k == "components") comps = &*it;
+        else if (k == "children") children = &*it;
+        else pose.push_back({0, k, &*it});
+    }
+    if (name && name->isString()) out.name = name->asString();
+    else if (!name && defaultName) out.name = *defaultName;
     else {
-        std::string near = parentPath.empty() ? "an object" : "a child of " + inQuotes(parentPath);
-        src.error(out_, name.isNull() ? j : name,
-                  s.prefix() + near + (name.isNull() ? " has no \"name\"" : ": \"name\": expected a string, got " + describeJson(name)));
+        std::string what = parentPath.empty() ? "an object" : "a child of " + inQuotes(parentPath);
+        src.error(out_, name ? *name : j,
+                  prefixed(scopeWhere, what + (name ? ": \"name\": expected a string, got " + describeJson(*name) : " has no \"name\"")));
     }
     std::string objPath = joinPath(parentPath, out.name);
-    std::string where = s.prefix() + "object " + inQuotes(objPath);
+    Where where(s.templateName.empty() ? nullptr : &scopeWhere, "object", objPath);
+    if (id) recordId(s, *id, path, where);
 
-    for (auto& m : members(j))
-        if (!contains(kObjectKeys, m.name)) unknownKey(src, out_, m, where, "key", kObjectKeys);
-    if (j.isMember("id")) recordId(s, j["id"], path, where);
+    NodeOverride o;
+    for (auto& m : pose)
+        if (!poseKey(s, m.name, *m.value, where, o)) unknownKey(src, out_, m, where, "key", kObjectKeys);
+    if (o.tag) out.tag = std::move(*o.tag);
+    if (o.layer) out.layer = *o.layer;
+    if (o.active) out.active = *o.active;
+    if (o.position) out.position = *o.position;
+    if (o.rotation) out.rotation = *o.rotation;
+    if (o.scale) out.scale = *o.scale;
 
-    NodeOverride pose;
-    compilePose(s, j, where, pose);
-    if (pose.tag) out.tag = std::move(*pose.tag);
-    if (pose.layer) out.layer = *pose.layer;
-    if (pose.active) out.active = *pose.active;
-    if (pose.position) out.position = *pose.position;
-    if (pose.rotation) out.rotation = *pose.rotation;
-    if (pose.scale) out.scale = *pose.scale;
-
-    if (const Json::Value* comps = listAt(src, out_, j, "components", where)) {
-        out.components.reserve(comps->size());
-        for (Json::ArrayIndex i = 0; i < comps->size(); ++i) {
+    if (const Json::Value* list = listAt(src, out_, comps, "components", where)) {
+        out.components.reserve(list->size());
+        for (Json::ArrayIndex i = 0; i < list->size(); ++i) {
             ComponentPlan cp;
-            if (compileComponent(s, (*comps)[i], where, cp, nullptr)) out.components.push_back(std::move(cp));
+            if (compileComponent(s, (*list)[i], where, cp, nullptr)) out.components.push_back(std::move(cp));
         }
     }
-    compileChildren(s, j, path, objPath, where, 0, out);
+    compileChildren(s, children, path, objPath, where, 0, out);
     return true;
 }
 
-void SceneCompiler::compileChildren(const Scope& s, const Json::Value& j, std::vector<std::uint32_t>& path,
-                                    const std::string& objPath, const std::string& where, std::size_t firstIndex, NodePlan& out) {
-    const Json::Value* children = listAt(*s.file->json, out_, j, "children", where);
+void SceneCompiler::compileChildren(const Scope& s, const Json::Value* list, std::vector<std::uint32_t>& path,
+                                    const std::string& objPath, const Where& where, std::size_t firstIndex, NodePlan& out) {
+    const Json::Value* children = listAt(*s.file->json, out_, list, "children", where);
     if (!children) return;
     out.children.resize(children->size());
     for (Json::ArrayIndex i = 0; i < children->size(); ++i) {
@@ -470,19 +490,54 @@ void SceneCompiler::compileChildren(const Scope& s, const Json::Value& j, std::v
     }
 }
 
+void SceneCompiler::compileOverride(const Scope& s, const Json::Value& j, const NodePlan& target, std::vector<std::uint32_t> path,
+                                    const Where& where, const std::vector<std::string>& keys, NodePlan& out) {
+    const JsonSource& src = *s.file->json;
+    NodeOverride o;
+    o.path = std::move(path);
+    const Json::Value* comps = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        std::string_view k = nameOf(it);
+        if (k == "components") comps = &*it;
+        else if (!contains(keys, k)) unknownKey(src, out_, {0, k, &*it}, where, "key", keys);
+        else poseKey(s, k, *it, where, o);
+    }
+    if (const Json::Value* list = listAt(src, out_, comps, "components", where)) {
+        std::vector<const ClassInfo*> classes;
+        viewClasses(target, classes);
+        for (Json::ArrayIndex i = 0; i < list->size(); ++i) {
+            const Json::Value& cj = (*list)[i];
+            const ClassInfo* cls =
+                cj.isObject() && cj["type"].isString() ? ClassRegistry::instance().find(cj["type"].asString()) : nullptr;
+            // An entry of a class the object carries changes its first such component; others add one.
+            int index = -1;
+            for (std::size_t k = 0; cls && k < classes.size() && index < 0; ++k)
+                if (classes[k] == cls) index = static_cast<int>(k);
+            // The template's own values, when they are plainly there, join the class's checks.
+            const ComponentPlan* base = index >= 0 && !target.instanceOf ? &target.components[static_cast<std::size_t>(index)] : nullptr;
+            NodeOverride::Component c;
+            c.index = index;
+            if (compileComponent(s, cj, where, c.plan, base)) o.components.push_back(std::move(c));
+        }
+    }
+    out.overrides.push_back(std::move(o));
+}
+
 bool SceneCompiler::compileInstance(const Scope& s, const Json::Value& j, std::vector<std::uint32_t>& path,
                                     const std::string& parentPath, NodePlan& out) {
     const JsonSource& src = *s.file->json;
+    Where scopeWhere = s.where();
+    std::string what = parentPath.empty() ? "an instance" : "an instance under " + inQuotes(parentPath);
     const Json::Value& tname = j["template"];
-    std::string where0 = s.prefix() + (parentPath.empty() ? "" : "under " + inQuotes(parentPath) + ", ") + "an instance";
     if (!tname.isString()) {
-        src.error(out_, tname, where0 + ": \"template\": expected a template name, got " + describeJson(tname));
+        src.error(out_, tname, prefixed(scopeWhere, what + ": \"template\": expected a template name, got " + describeJson(tname)));
         return false;
     }
     Lookup t = getTemplate(tname.asString(), *s.file, tname);
     const Json::Value& name = j["name"];
     if (name.isString()) out.name = name.asString();
-    else if (!name.isNull()) src.error(out_, name, where0 + ": \"name\": expected a string, got " + describeJson(name));
+    else if (!name.isNull())
+        src.error(out_, name, prefixed(scopeWhere, what + ": \"name\": expected a string, got " + describeJson(name)));
     if (!t.plan) {
         out.objectCount = 0;
         return false;
@@ -490,45 +545,15 @@ bool SceneCompiler::compileInstance(const Scope& s, const Json::Value& j, std::v
     out.instanceOf = t.plan;
     if (out.name.empty()) out.name = t.plan->root.name;
     std::string objPath = joinPath(parentPath, out.name);
-    std::string where = s.prefix() + "object " + inQuotes(objPath);
-
-    for (auto& m : members(j))
-        if (!contains(kInstanceKeys, m.name)) unknownKey(src, out_, m, where, "key", kInstanceKeys);
+    Where where(s.templateName.empty() ? nullptr : &scopeWhere, "object", objPath);
     if (j.isMember("id")) recordId(s, j["id"], path, where);
 
-    // Changes to one object of the template's tree: its pose, flags and component fields.
-    auto compileOverride = [&](const Json::Value& oj, const NodePlan& target, std::vector<std::uint32_t> opath,
-                               const std::string& owhere) {
-        NodeOverride o;
-        o.path = std::move(opath);
-        compilePose(s, oj, owhere, o);
-        if (const Json::Value* comps = listAt(src, out_, oj, "components", owhere)) {
-            std::vector<const ClassInfo*> classes;
-            viewClasses(target, classes);
-            for (Json::ArrayIndex i = 0; i < comps->size(); ++i) {
-                const Json::Value& cj = (*comps)[i];
-                const ClassInfo* cls = cj.isObject() && cj["type"].isString() ? ClassRegistry::instance().find(cj["type"].asString()) : nullptr;
-                int index = -1;
-                for (std::size_t k = 0; cls && k < classes.size(); ++k)
-                    if (classes[k] == cls) {
-                        index = static_cast<int>(k);
-                        break;
-                    }
-                // The template's own values, when they are plainly there, join the class's checks.
-                const ComponentPlan* base = nullptr;
-                if (index >= 0 && !target.instanceOf) base = &target.components[static_cast<std::size_t>(index)];
-                NodeOverride::Component c;
-                c.index = index;
-                if (compileComponent(s, cj, owhere, c.plan, base)) o.components.push_back(std::move(c));
-            }
-        }
-        out.overrides.push_back(std::move(o));
-    };
-    compileOverride(j, t.plan->root, {}, where);
+    // The instance's own keys change the template's root; "overrides" change objects inside it.
+    compileOverride(s, j, t.plan->root, {}, where, kInstanceKeys, out);
 
     const Json::Value& ovs = j["overrides"];
     if (!ovs.isNull() && !ovs.isObject())
-        src.error(out_, ovs, where + ": \"overrides\": expected an object of paths inside the template, got " + describeJson(ovs));
+        src.error(out_, ovs, prefixed(where, "\"overrides\": expected an object of paths inside the template, got " + describeJson(ovs)));
     else if (ovs.isObject()) {
         for (auto& m : members(ovs)) {
             // Walk the template's tree by child names.
@@ -538,78 +563,67 @@ bool SceneCompiler::compileInstance(const Scope& s, const Json::Value& j, std::v
             bool found = !m.name.empty();
             while (found && start <= m.name.size()) {
                 std::size_t slash = m.name.find('/', start);
-                std::string part = m.name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+                std::string_view part = m.name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
                 std::vector<const NodePlan*> kids;
                 viewChildren(*node, kids);
                 found = false;
-                for (std::size_t k = 0; k < kids.size(); ++k)
-                    if (kids[k]->name == part) {
-                        node = kids[k];
-                        opath.push_back(static_cast<std::uint32_t>(k));
-                        found = true;
-                        break;
-                    }
-                if (slash == std::string::npos) break;
+                for (std::size_t k = 0; k < kids.size() && !found; ++k)
+                    if (kids[k]->name == part) node = kids[k], opath.push_back(static_cast<std::uint32_t>(k)), found = true;
+                if (slash == std::string_view::npos) break;
                 start = slash + 1;
             }
-            std::string owhere = where + ", override " + inQuotes(m.name);
             if (!found) {
-                src.error(out_, src.keyOf(*m.value), where + ": \"overrides\": template " + inQuotes(t.plan->name) +
-                                                         " has no object " + inQuotes(m.name) + " under its root");
+                src.error(out_, src.keyOf(*m.value), prefixed(where, "\"overrides\": template " + inQuotes(t.plan->name) +
+                                                                        " has no object " + inQuotes(m.name) + " under its root"));
                 continue;
             }
+            Where owhere(&where, "override", m.name);
             if (!m.value->isObject()) {
-                src.error(out_, *m.value, owhere + ": expected an object, got " + describeJson(*m.value));
+                src.error(out_, *m.value, prefixed(owhere, "expected an object, got " + describeJson(*m.value)));
                 continue;
             }
-            for (auto& k : members(*m.value))
-                if (!contains(kOverrideKeys, k.name)) unknownKey(src, out_, k, owhere, "key", kOverrideKeys);
-            compileOverride(*m.value, *node, opath, owhere);
+            compileOverride(s, *m.value, *node, opath, owhere, kOverrideKeys, out);
         }
     }
 
     out.objectCount = t.plan->root.objectCount;
     std::vector<const NodePlan*> kids;
     viewChildren(t.plan->root, kids);
-    compileChildren(s, j, path, objPath, where, kids.size(), out);
+    compileChildren(s, j.isMember("children") ? &j["children"] : nullptr, path, objPath, where, kids.size(), out);
     return true;
 }
 
-bool SceneCompiler::compileComponent(const Scope& s, const Json::Value& j, const std::string& objWhere, ComponentPlan& out,
+bool SceneCompiler::compileComponent(const Scope& s, const Json::Value& j, const Where& objWhere, ComponentPlan& out,
                                      const ComponentPlan* base) {
     const JsonSource& src = *s.file->json;
     if (!j.isObject()) {
-        src.error(out_, j, objWhere + ": expected a component {\"type\": ...}, got " + describeJson(j));
+        src.error(out_, j, prefixed(objWhere, "expected a component {\"type\": ...}, got " + describeJson(j)));
         return false;
     }
     const Json::Value& type = j["type"];
     if (!type.isString()) {
-        src.error(out_, type.isNull() ? j : type, objWhere + ": a component needs a \"type\" naming its class");
+        src.error(out_, type.isNull() ? j : type, prefixed(objWhere, "a component needs a \"type\" naming its class"));
         return false;
     }
     const ClassInfo* cls = ClassRegistry::instance().find(type.asString());
     if (!cls) {
-        src.error(out_, type, objWhere + ": unknown component type " + inQuotes(type.asString()) +
-                                  didYouMean(ClassRegistry::instance().nearest(type.asString())));
+        src.error(out_, type, prefixed(objWhere, "unknown component type " + inQuotes(type.asString()) +
+                                                     didYouMean(ClassRegistry::instance().nearest(type.asString()))));
         return false;
     }
-    std::string where = objWhere + ", component " + inQuotes(cls->name);
+    Where where(&objWhere, "component", cls->name);
     if (!cls->create) {
-        src.error(out_, type, where + ": the class is abstract and cannot be placed");
+        src.error(out_, type, prefixed(where, "the class is abstract and cannot be placed"));
         return false;
     }
     out.cls = cls;
     std::size_t before = out_.size();
     ValueReader r = reader(*s.file);
-    std::vector<std::string> fieldNames;
-    auto names = [&]() -> const std::vector<std::string>& {
-        if (fieldNames.empty()) {
-            for (auto& f : cls->fields) fieldNames.push_back(f.name);
-            fieldNames.push_back("type");
-            fieldNames.push_back("enabled");
-            fieldNames.push_back("state");
-        }
-        return fieldNames;
+    auto names = [&] {
+        std::vector<std::string> n;
+        for (auto& f : cls->fields) n.push_back(f.name);
+        for (const char* k : {"type", "enabled", "state"}) n.push_back(k);
+        return n;
     };
     std::vector<std::pair<int, const Json::Value*>> refs;
     auto readField = [&](const FieldInfo& f, const Json::Value& v) {
@@ -618,8 +632,9 @@ bool SceneCompiler::compileComponent(const Scope& s, const Json::Value& j, const
         fp.reference = isReference(f.type);
         fp.source = &v;
         refs.clear();
-        if (r.read(where + ", field " + inQuotes(f.name), v, f.type, fp.value, refs)) out.fields.push_back(std::move(fp));
+        if (r.read(Where(&where, "field", f.name), v, f.type, fp.value, refs)) out.fields.push_back(std::move(fp));
     };
+    // Fields are set in the order the file gives them.
     std::vector<Member> ms = members(j);
     out.fields.reserve(ms.size());
     for (auto& m : ms) {
@@ -627,13 +642,14 @@ bool SceneCompiler::compileComponent(const Scope& s, const Json::Value& j, const
         if (m.name == "type") continue;
         if (m.name == "enabled") {
             if (v.isBool()) out.enabled = v.asBool() ? 1 : 0;
-            else r.error(v, where + ": \"enabled\"", "expected true or false, got " + describeJson(v));
+            else r.error(v, Where(&where, nullptr, "enabled"), "expected true or false, got " + describeJson(v));
             continue;
         }
         if (m.name == "state") {
             // A dump's record of what the component set itself; loading it back restores that state.
+            Where stateWhere(&where, nullptr, "state");
             if (!v.isObject()) {
-                r.error(v, where + ": \"state\"", "expected an object of state fields, got " + describeJson(v));
+                r.error(v, stateWhere, "expected an object of state fields, got " + describeJson(v));
                 continue;
             }
             for (auto& sm : members(v)) {
@@ -642,10 +658,9 @@ bool SceneCompiler::compileComponent(const Scope& s, const Json::Value& j, const
                     std::vector<std::string> stateNames;
                     for (auto& x : cls->fields)
                         if (!x.settable) stateNames.push_back(x.name);
-                    unknownKey(src, out_, sm, where + ", \"state\"", "state field", stateNames);
+                    unknownKey(src, out_, sm, stateWhere, "state field", stateNames);
                 } else if (f->settable) {
-                    src.error(out_, src.keyOf(*sm.value), where + ", field " + inQuotes(sm.name) +
-                                                              ": is set directly, not under \"state\"");
+                    src.error(out_, src.keyOf(*sm.value), prefixed(Where(&where, "field", sm.name), "is set directly, not under \"state\""));
                 } else {
                     readField(*f, *sm.value);
                 }
@@ -658,8 +673,8 @@ bool SceneCompiler::compileComponent(const Scope& s, const Json::Value& j, const
             continue;
         }
         if (!f->settable) {
-            src.error(out_, src.keyOf(v), where + ", field " + inQuotes(m.name) +
-                                              ": is state that the component sets itself; a scene cannot set it");
+            src.error(out_, src.keyOf(v),
+                      prefixed(Where(&where, "field", m.name), "is state that the component sets itself; a scene cannot set it"));
             continue;
         }
         readField(*f, v);
@@ -668,7 +683,7 @@ bool SceneCompiler::compileComponent(const Scope& s, const Json::Value& j, const
     return true;
 }
 
-void SceneCompiler::runChecks(const Scope& s, const Json::Value& typeValue, const std::string& where, const ComponentPlan& plan,
+void SceneCompiler::runChecks(const Scope& s, const Json::Value& typeValue, const Where& where, const ComponentPlan& plan,
                               const ComponentPlan* base) {
     // The class checks its values on a scratch copy; references are not wired yet.
     std::unique_ptr<Component> scratch = plan.cls->create();
@@ -685,18 +700,19 @@ void SceneCompiler::runChecks(const Scope& s, const Json::Value& typeValue, cons
         const Json::Value* at = &typeValue;
         for (auto& fp : plan.fields)
             if (fp.field->name == p.field && fp.source) at = fp.source;
-        src.error(out_, *at, where + (p.field.empty() ? "" : ", field " + inQuotes(p.field)) + ": " + p.message);
+        src.error(out_, *at, prefixed(p.field.empty() ? where : Where(&where, "field", p.field), p.message));
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // references
 
-bool SceneCompiler::findPath(const Scope& s, const std::string& path, std::vector<std::uint32_t>& out) const {
+bool SceneCompiler::findPath(const Scope& s, const std::string& path, std::vector<std::uint32_t>& out) {
     if (path.empty()) return false;
     out.clear();
     std::size_t start = 0;
     const NodePlan* node = nullptr;
+    std::vector<const NodePlan*> kids;
     while (true) {
         std::size_t slash = path.find('/', start);
         std::string_view part(path.data() + start, (slash == std::string::npos ? path.size() : slash) - start);
@@ -707,16 +723,25 @@ bool SceneCompiler::findPath(const Scope& s, const std::string& path, std::vecto
                 node = s.templateRoot;
                 out.push_back(0);
             } else {
-                for (std::size_t k = 0; k < sceneRoots_.size() && !node; ++k)
-                    if (sceneRoots_[k].name == part) node = &sceneRoots_[k], out.push_back(static_cast<std::uint32_t>(k));
-                if (!node) return false;
+                // The first root of each name, looked up by name: references are many.
+                if (rootIndex_.empty())
+                    for (std::size_t k = 0; k < sceneRoots_.size(); ++k) rootIndex_.emplace(sceneRoots_[k].name, k);
+                auto it = rootIndex_.find(part);
+                if (it == rootIndex_.end()) return false;
+                node = &sceneRoots_[it->second];
+                out.push_back(static_cast<std::uint32_t>(it->second));
             }
         } else {
-            std::vector<const NodePlan*> kids;
-            viewChildren(*node, kids);
             const NodePlan* next = nullptr;
-            for (std::size_t k = 0; k < kids.size() && !next; ++k)
-                if (kids[k]->name == part) next = kids[k], out.push_back(static_cast<std::uint32_t>(k));
+            if (!node->instanceOf) {
+                for (std::size_t k = 0; k < node->children.size() && !next; ++k)
+                    if (node->children[k].name == part) next = &node->children[k], out.push_back(static_cast<std::uint32_t>(k));
+            } else {
+                kids.clear();
+                viewChildren(*node, kids);
+                for (std::size_t k = 0; k < kids.size() && !next; ++k)
+                    if (kids[k]->name == part) next = kids[k], out.push_back(static_cast<std::uint32_t>(k));
+            }
             if (!next) return false;
             node = next;
         }
@@ -757,15 +782,14 @@ static const NodePlan* planAt(const NodePlan& root, const std::vector<std::uint3
 }
 
 bool SceneCompiler::checkClass(const Scope& s, const RefTarget& target, const FieldType& t, const Json::Value& j,
-                               const std::string& where) {
+                               const Where& where) {
     if (t.kind != FieldKind::Component || target.kind == RefTarget::Kind::Empty) return true;
     const ClassInfo* want = t.componentClass ? t.componentClass() : nullptr;
     if (!want) return true;
     std::vector<const ClassInfo*> classes;
     std::string what;
     if (target.kind == RefTarget::Kind::Local) {
-        const NodePlan* n = s.templateRoot ? planAt(*s.templateRoot, target.path, 1)
-                                           : planAt(sceneRoots_[target.path[0]], target.path, 1);
+        const NodePlan* n = s.templateRoot ? planAt(*s.templateRoot, target.path, 1) : planAt(sceneRoots_[target.path[0]], target.path, 1);
         if (n) viewClasses(*n, classes);
         what = "object";
     } else {
@@ -784,12 +808,11 @@ bool SceneCompiler::checkClass(const Scope& s, const RefTarget& target, const Fi
     for (auto* c : classes)
         if (c && c->isA(*want)) return true;
     std::string named = j.isObject() ? inQuotes(target.templateName) : j.isString() ? inQuotes(j.asString()) : describeJson(j);
-    s.file->json->error(out_, j, where + ": the " + what + " " + named + " has no " + inQuotes(want->name) + " component");
+    s.file->json->error(out_, j, prefixed(where, "the " + what + " " + named + " has no " + inQuotes(want->name) + " component"));
     return false;
 }
 
-bool SceneCompiler::resolveRef(const Scope& s, const Json::Value& j, const FieldType& t, const std::string& where,
-                               RefTarget& out) {
+bool SceneCompiler::resolveRef(const Scope& s, const Json::Value& j, const FieldType& t, const Where& where, RefTarget& out) {
     const JsonSource& src = *s.file->json;
     out = RefTarget{};
     if (j.isNull()) return true;
@@ -805,7 +828,7 @@ bool SceneCompiler::resolveRef(const Scope& s, const Json::Value& j, const Field
             std::vector<std::string> names = templateOrder_;
             if (library_)
                 for (auto& n : library_->templateNames()) names.push_back(n);
-            src.error(out_, at, where + ": unknown template " + inQuotes(name) + didYouMean(nearestName(name, names)));
+            src.error(out_, at, prefixed(where, "unknown template " + inQuotes(name) + didYouMean(nearestName(name, names))));
             return false;
         }
         out.kind = RefTarget::Kind::Template;
@@ -823,10 +846,11 @@ bool SceneCompiler::resolveRef(const Scope& s, const Json::Value& j, const Field
                     if (kids[k]->name == part) node = kids[k], out.path.push_back(static_cast<std::uint32_t>(k)), found = true;
             } else {
                 for (std::size_t k = 0; k < made->childCount() && !found; ++k)
-                    if (made->child(k)->name() == part) made = made->child(k), out.path.push_back(static_cast<std::uint32_t>(k)), found = true;
+                    if (made->child(k)->name() == part)
+                        made = made->child(k), out.path.push_back(static_cast<std::uint32_t>(k)), found = true;
             }
             if (!found) {
-                src.error(out_, at, where + ": template " + inQuotes(name) + " has no object " + inQuotes(sub) + " under its root");
+                src.error(out_, at, prefixed(where, "template " + inQuotes(name) + " has no object " + inQuotes(sub) + " under its root"));
                 return false;
             }
             if (slash == std::string::npos) break;
@@ -840,7 +864,7 @@ bool SceneCompiler::resolveRef(const Scope& s, const Json::Value& j, const Field
         const Json::Value& sub = j["path"];
         bool shapeOk = tn.isString() && (sub.isNull() || sub.isString()) && j.size() == (sub.isNull() ? 1u : 2u);
         if (!shapeOk) {
-            src.error(out_, j, where + ": expected {\"template\": name} or {\"template\": name, \"path\": \"child/path\"}");
+            src.error(out_, j, prefixed(where, "expected {\"template\": name} or {\"template\": name, \"path\": \"child/path\"}"));
             return false;
         }
         return fromTemplate(tn.asString(), sub.isString() ? sub.asString() : std::string(), tn);
@@ -849,16 +873,16 @@ bool SceneCompiler::resolveRef(const Scope& s, const Json::Value& j, const Field
     if (j.isString()) key = j.asString();
     else if (j.isInt()) key = std::to_string(j.asInt());
     else {
-        src.error(out_, j, where + ": expected " + t.describe() + ", got " + describeJson(j));
+        src.error(out_, j, prefixed(where, "expected " + t.describe() + ", got " + describeJson(j)));
         return false;
     }
     // An id of this file first, then a path from a root object, then a template's name.
     auto id = s.file->ids.find(key);
     if (id != s.file->ids.end()) {
         if (id->second.scope != s.templateName) {
-            src.error(out_, j, where + ": id " + inQuotes(key) + " belongs to " +
-                                   (id->second.scope.empty() ? std::string("the scene") : "template " + inQuotes(id->second.scope)) +
-                                   "; a reference stays inside its own " + (s.templateName.empty() ? "scene" : "template"));
+            src.error(out_, j, prefixed(where, "id " + inQuotes(key) + " belongs to " +
+                                                   (id->second.scope.empty() ? std::string("the scene") : "template " + inQuotes(id->second.scope)) +
+                                                   "; a reference stays inside its own " + (s.templateName.empty() ? "scene" : "template")));
             return false;
         }
         out.kind = RefTarget::Kind::Local;
@@ -871,37 +895,35 @@ bool SceneCompiler::resolveRef(const Scope& s, const Json::Value& j, const Field
     }
     if (j.isString() && (templates_.count(key) || (library_ && library_->findTemplate(key)) || world_.findTemplate(key)))
         return fromTemplate(key, "", j);
-    src.error(out_, j, where + ": no object with id or path " + inQuotes(key) + didYouMean(nearestName(key, scopeNames(s))));
+    src.error(out_, j, prefixed(where, "no object with id or path " + inQuotes(key) + didYouMean(nearestName(key, scopeNames(s)))));
     return false;
 }
 
-void SceneCompiler::resolveComponent(const Scope& s, ComponentPlan& c, const std::string& objWhere) {
+void SceneCompiler::resolveComponent(const Scope& s, ComponentPlan& c, const Where& objWhere) {
+    Where compWhere(&objWhere, "component", c.cls->name);
     for (auto& fp : c.fields) {
         if (!fp.reference || !fp.source) continue;
-        std::string where = objWhere + ", component " + inQuotes(c.cls->name) + ", field " + inQuotes(fp.field->name);
+        Where where(&compWhere, "field", fp.field->name);
         const FieldType& t = fp.field->type;
         const Json::Value& j = *fp.source;
-        if (t.kind == FieldKind::List) {
-            const FieldType& e = *t.element;
-            for (Json::ArrayIndex i = 0; i < j.size(); ++i) {
-                RefSlot slot;
-                slot.element = static_cast<int>(i);
-                if (resolveRef(s, j[i], e, where, slot.target) && checkClass(s, slot.target, e, j[i], where) &&
-                    slot.target.kind != RefTarget::Kind::Empty)
-                    fp.refs.push_back(std::move(slot));
-            }
-        } else {
+        auto one = [&](const Json::Value& v, const FieldType& type, int element) {
             RefSlot slot;
-            if (resolveRef(s, j, t, where, slot.target) && checkClass(s, slot.target, t, j, where) &&
+            slot.element = element;
+            if (resolveRef(s, v, type, where, slot.target) && checkClass(s, slot.target, type, v, where) &&
                 slot.target.kind != RefTarget::Kind::Empty)
                 fp.refs.push_back(std::move(slot));
-        }
+        };
+        if (t.kind == FieldKind::List)
+            for (Json::ArrayIndex i = 0; i < j.size(); ++i) one(j[i], *t.element, static_cast<int>(i));
+        else
+            one(j, t, -1);
     }
 }
 
 void SceneCompiler::resolveNode(const Scope& s, NodePlan& n, const std::string& parentPath) {
     std::string path = joinPath(parentPath, n.name);
-    std::string where = s.prefix() + "object " + inQuotes(path);
+    Where scopeWhere = s.where();
+    Where where(s.templateName.empty() ? nullptr : &scopeWhere, "object", path);
     for (auto& c : n.components) resolveComponent(s, c, where);
     for (auto& o : n.overrides)
         for (auto& c : o.components) resolveComponent(s, c.plan, where);

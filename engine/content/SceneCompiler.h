@@ -57,7 +57,7 @@ private:
         SourceFile* file = nullptr;
         std::string templateName;      // empty: the scene
         const NodePlan* templateRoot = nullptr;
-        std::string prefix() const;    // "template "x", " or ""
+        Where where() const;           // template "x", or nothing for the scene
     };
     enum class TemplateState { Pending, Compiling, Done, Failed };
     struct TemplateSource {
@@ -85,22 +85,25 @@ private:
                      NodePlan& out, const std::string* defaultName = nullptr);
     bool compileInstance(const Scope& s, const Json::Value& j, std::vector<std::uint32_t>& path,
                          const std::string& parentPath, NodePlan& out);
-    void compileChildren(const Scope& s, const Json::Value& j, std::vector<std::uint32_t>& path, const std::string& objPath,
-                         const std::string& where, std::size_t firstIndex, NodePlan& out);
-    bool compileComponent(const Scope& s, const Json::Value& j, const std::string& where, ComponentPlan& out,
+    void compileChildren(const Scope& s, const Json::Value* list, std::vector<std::uint32_t>& path, const std::string& objPath,
+                         const Where& where, std::size_t firstIndex, NodePlan& out);
+    void compileOverride(const Scope& s, const Json::Value& j, const NodePlan& target, std::vector<std::uint32_t> path,
+                         const Where& where, const std::vector<std::string>& keys, NodePlan& out);
+    bool compileComponent(const Scope& s, const Json::Value& j, const Where& where, ComponentPlan& out,
                           const ComponentPlan* base);
-    void compilePose(const Scope& s, const Json::Value& j, const std::string& where, NodeOverride& o);
-    void recordId(const Scope& s, const Json::Value& j, const std::vector<std::uint32_t>& path, const std::string& where);
-    void runChecks(const Scope& s, const Json::Value& j, const std::string& where, const ComponentPlan& plan,
+    // A pose or flag key (tag, layer, active, position, rotation, scale); false for any other key.
+    bool poseKey(const Scope& s, std::string_view key, const Json::Value& v, const Where& where, NodeOverride& o);
+    void recordId(const Scope& s, const Json::Value& j, const std::vector<std::uint32_t>& path, const Where& where);
+    void runChecks(const Scope& s, const Json::Value& j, const Where& where, const ComponentPlan& plan,
                    const ComponentPlan* base);
 
     // Pass two: references, once the whole tree of the scope is known.
     void resolveNode(const Scope& s, NodePlan& n, const std::string& path);
-    void resolveComponent(const Scope& s, ComponentPlan& c, const std::string& where);
-    bool resolveRef(const Scope& s, const Json::Value& j, const FieldType& t, const std::string& where, RefTarget& out);
-    bool findPath(const Scope& s, const std::string& path, std::vector<std::uint32_t>& out) const;
+    void resolveComponent(const Scope& s, ComponentPlan& c, const Where& where);
+    bool resolveRef(const Scope& s, const Json::Value& j, const FieldType& t, const Where& where, RefTarget& out);
+    bool findPath(const Scope& s, const std::string& path, std::vector<std::uint32_t>& out);
     std::vector<std::string> scopeNames(const Scope& s) const;
-    bool checkClass(const Scope& s, const RefTarget& target, const FieldType& t, const Json::Value& j, const std::string& where);
+    bool checkClass(const Scope& s, const RefTarget& target, const FieldType& t, const Json::Value& j, const Where& where);
 
     ValueReader reader(const SourceFile& f) const;
     const Asset* findAsset(std::string_view kind, std::string_view name, std::string& why) const;
@@ -117,6 +120,7 @@ private:
     std::vector<std::string> templateOrder_;
     std::vector<std::string> compiling_;  // the chain of templates being read, for cycle errors
     std::vector<NodePlan> sceneRoots_;
+    std::map<std::string_view, std::size_t, std::less<>> rootIndex_;  // first scene root of each name
     bool isScene_ = false;
     std::string sceneName_;
     AssetFinder assetFinder_;
