@@ -14,9 +14,12 @@
 //   Step        N dynamic boxes (100 or 1,000) dropped in a seeded pile onto a ground slab, the
 //               first 200 steps of 0.02 s: PhysicsWorld::physicsStep (pose sync, the Bullet step,
 //               pose write-back to the objects, the contact diff) against stepSimulation of a
-//               raw Bullet world holding the same boxes. Counters: ms per step each way and the
-//               ratio. Our bodies are compound shapes (a body may have several colliders); the
-//               "compound" counter is a raw world built the same way, to show what that costs.
+//               raw Bullet world holding the same boxes with the same settings (friction 0.6,
+//               angular damping of our default angular drag, motion clamping for fast bodies).
+//               Counters: ms per step each way, the ratio, and the boxes' mean height after the run
+//               in each (the same pile should settle alike). A one-collider body is its box shape
+//               itself; "raw_compound" is the raw world with every box wrapped in a compound, what
+//               a body of several colliders costs.
 //
 // Run: build/bench/bench_physics (add --benchmark_repetitions=3 for spread).
 #include "engine/core/Random.h"
@@ -29,7 +32,9 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -289,6 +294,12 @@ struct RawPile {
         world.addRigidBody(ground);
         btVector3 inertia;
         boxShape.calculateLocalInertia(1, inertia);
+        ground->setFriction(0.6f);
+        // What our RigidBody and BoxCollider defaults mean in Bullet terms (friction 0.6, angular
+        // drag 0.05, motion clamping for fast bodies), so both worlds run the same simulation.
+        const float dt = 0.02f;
+        const float angularDamping = 1.0f - std::pow(1.0f + 0.05f * dt, -1.0f / dt);
+        const float smallest = std::min({pile.half.x, pile.half.y, pile.half.z});
         for (const auto& t : pile.poses) {
             btCollisionShape* shape = &boxShape;
             if (compound) {
@@ -299,8 +310,18 @@ struct RawPile {
             btRigidBody::btRigidBodyConstructionInfo bi(1, nullptr, shape, inertia);
             bi.m_startWorldTransform = t;
             bodies.push_back(std::make_unique<btRigidBody>(bi));
-            world.addRigidBody(bodies.back().get());
+            btRigidBody* b = bodies.back().get();
+            b->setFriction(0.6f);
+            b->setDamping(0, angularDamping);
+            b->setCcdMotionThreshold(smallest);
+            b->setCcdSweptSphereRadius(smallest * 0.9f);
+            world.addRigidBody(b);
         }
+    }
+    float heightSum() const {
+        float h = 0;
+        for (std::size_t i = 1; i < bodies.size(); ++i) h += bodies[i]->getWorldTransform().getOrigin().y();
+        return h;
     }
     ~RawPile() {
         for (auto& b : bodies) world.removeRigidBody(b.get());
@@ -331,6 +352,7 @@ void BM_Step(benchmark::State& state) {
     constexpr int kSteps = 200;
     Pile pile(n);
     double ours = 0, raw = 0, compound = 0;
+    float ourHeight = 0, rawHeight = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto rawWorld = std::make_unique<RawPile>(pile, false);
@@ -347,6 +369,10 @@ void BM_Step(benchmark::State& state) {
         ours += seconds(t0, t1);
         raw += seconds(t1, t2);
         compound += seconds(t2, t3);
+        rawHeight = rawWorld->heightSum();
+        ourHeight = 0;
+        for (auto* o : ourWorld->world.roots())
+            if (o->name() == "Box") ourHeight += o->position().y;
         state.PauseTiming();
         ourWorld.reset();
         rawWorld.reset();
@@ -359,6 +385,9 @@ void BM_Step(benchmark::State& state) {
     state.counters["raw_compound_ms"] = compound / steps * 1e3;
     state.counters["ratio"] = ours / raw;
     state.counters["ratio_to_compound"] = ours / compound;
+    // Mean height of the boxes after the run in each world: the same pile should settle alike.
+    state.counters["ours_mean_y"] = ourHeight / static_cast<float>(n);
+    state.counters["raw_mean_y"] = rawHeight / static_cast<float>(n);
 }
 
 }  // namespace

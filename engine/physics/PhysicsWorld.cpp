@@ -29,6 +29,13 @@ constexpr float kMinSize = 1e-4f;
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Whether two rotations differ by more than about a hundredth of a degree. (acos near 1, as in
+// math::angle, loses that much to float round-off alone.)
+bool rotationDiffers(Quat a, Quat b) {
+    Quat d = math::inverse(a) * b;
+    return glm::length(Vec3(d.x, d.y, d.z)) > 1e-4f;
+}
+
 // Pairs that can never matter are dropped before Bullet spends time on them: layers the matrix
 // keeps apart, parts of one owner, and two immovable solids.
 struct PairFilter : btOverlapFilterCallback {
@@ -619,7 +626,7 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
     if (s.compoundDirty || com != s.comLocal) {
         // One collider sitting square at the centre of mass is the body's shape itself: Bullet's
         // compound costs a good part of a step, and most bodies are one box or sphere.
-        bool direct = s.children.size() == 1 && math::angle(s.children[0]->slot().layoutRot, math::identity()) < 1e-3f &&
+        bool direct = s.children.size() == 1 && !rotationDiffers(s.children[0]->slot().layoutRot, math::identity()) &&
                       math::distance(s.children[0]->slot().layoutPos, com) < 1e-6f;
         auto* compound = s.compound.get();
         while (compound->getNumChildShapes() > 0) compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
@@ -815,7 +822,7 @@ void PhysicsWorld::poseSync(bool full) {
             if (!haveInv) invRot = math::inverse(o.rotation()), haveInv = true;
             Vec3 p = invRot * (c->worldCentre() - o.position());
             Quat q = glm::normalize(invRot * c->worldRotation());
-            if (math::distance(p, cs.layoutPos) > 1e-5f || math::angle(q, cs.layoutRot) > 1e-3f) relaidOut = true;
+            if (math::distance(p, cs.layoutPos) > 1e-5f || rotationDiffers(q, cs.layoutRot)) relaidOut = true;
         }
         if (relaidOut) {
             s.compoundDirty = true;
