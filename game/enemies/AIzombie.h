@@ -4,6 +4,15 @@
 // The behaviour is four timed routines that start each other by name and wait for each other's
 // end: the patrol, the chase (`AttackPlayer`), the search (`SearchPlayer`) and the strike
 // (`Attack`). Destroying the zombie's object ends all of them.
+//
+// Decisions of ours:
+// - A level without waypoints leaves the zombie standing where it is, still watching for its
+//   target; if its waypoint disappears it takes the one nearest to it again.
+// - The line of sight looks past the zombie's own colliders (a head above the capsule), which
+//   would otherwise hide every target higher than the zombie's middle.
+// - A zombie without a character capsule is reported once at its start; it turns but cannot walk.
+// - The strike's damage is a fractional number; the player's health takes a whole one and gets
+//   it rounded to the nearest.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

@@ -3,6 +3,10 @@
 // a damage overlay that shows whenever the player is hurt, pain sounds by the size of the hit, and
 // no cap or score for health above the maximum.
 //
+// Nothing follows its death routine: the dead body stays and the player with it. The dead
+// replacement is any template (one with a rigid body falls on); the overlay and the bar are the
+// screen textures of the objects named.
+//
 // Its receiver of the message `PlayerDamage` cannot carry the class's own name in C++ (that would
 // be a constructor), so the method is `TakeDamage` and the description registers it under the
 // message's name.

@@ -5,6 +5,9 @@
 // overlay that stays opaque for a second after a hit and fades over the next. At zero the player
 // is switched off and a dead body takes its place; `TimeToRestart` seconds later the level is
 // loaded again from its start (our choice of what follows a death: the player plays on).
+//
+// Damage and healing arrive as fractional numbers from their senders and are rounded to the
+// nearest whole number on delivery, since the receivers take whole numbers.
 #include "engine/core/Component.h"
 
 namespace rm {
