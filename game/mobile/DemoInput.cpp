@@ -1,0 +1,14 @@
+#include "game/mobile/DemoInput.h"
+
+void DemoInput::feed(rm::Input& input, std::uint64_t frame, double time) {
+    if (inner_) inner_->feed(input, frame, time);
+    for (const Event& e : queue_) {
+        switch (e.kind) {
+        case Kind::Down: input.touchDown(e.finger, e.position); break;
+        case Kind::Move: input.touchMove(e.finger, e.position); break;
+        case Kind::Up: input.touchUp(e.finger); break;
+        case Kind::Axis: input.setAxis(e.axis, e.value); break;
+        }
+    }
+    queue_.clear();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The input the demo pilot gives: touches and walking axes queued during one frame and fed at the
+// start of the next, exactly where a person's touches arrive. It sits on top of whatever source
+// was installed before it (a timeline), which still feeds first, so scripted events and the
+// pilot's own can share a run.
+#include "engine/input/Input.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class DemoInput : public rm::InputSource {
+public:
+    explicit DemoInput(std::shared_ptr<rm::InputSource> inner) : inner_(std::move(inner)) {}
+
+    void feed(rm::Input& input, std::uint64_t frame, double time) override;
+
+    void touchDown(int finger, rm::Vec2 at) { queue_.push_back({Kind::Down, finger, at, {}, 0}); }
+    void touchMove(int finger, rm::Vec2 to) { queue_.push_back({Kind::Move, finger, to, {}, 0}); }
+    void touchUp(int finger) { queue_.push_back({Kind::Up, finger, {}, {}, 0}); }
+    void axis(std::string name, float value) { queue_.push_back({Kind::Axis, 0, {}, std::move(name), value}); }
+
+    const std::shared_ptr<rm::InputSource>& inner() const { return inner_; }
+    bool pending() const { return !queue_.empty(); }
+
+private:
+    enum class Kind { Down, Move, Up, Axis };
+    struct Event {
+        Kind kind;
+        int finger;
+        rm::Vec2 position;
+        std::string axis;
+        float value;
+    };
+    std::shared_ptr<rm::InputSource> inner_;
+    std::vector<Event> queue_;
+};

@@ -1,0 +1,149 @@
+#pragma once
+// The demo pilot plays a level the way a person does, through the touch screen and the walking
+// axes only: it drags a finger across the view to turn toward the nearest zombie it can see,
+// holds the fire button while its sights are on it, taps reload when the magazine is empty, taps
+// the next-weapon button when a weapon is spent (and now and then to show the others), walks to
+// ammunition, health and weapons lying in the level and taps pick-up while looking at them, and
+// otherwise walks a route. It never calls a weapon or the manager: every action goes through the
+// buttons' rectangles and the view-turning drag, so the whole chain from touch to score runs.
+//
+// It decides in its late entry, when the frame's shots, hits and moves are done, and queues the
+// next frame's input into the input source it installed over the level's own (a timeline, if
+// any); the touches therefore arrive at the start of the next frame, like a person's.
+//
+// What it reads, as a player reads the screen: its weapon's ammunition and whether it is ready,
+// the player's health, where zombies and pick-ups are and whether a line of sight reaches them.
+//
+// With `demoSeconds` set it ends the run after that much game time and writes a summary to the
+// log: game time, kills, score and rank, shots fired, reloads, swaps and pick-ups, and the
+// player's health or death.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Value.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rm {
+class ScreenTexture;
+}
+class DemoInput;
+class Medic;
+class Pickup;
+class PlayerDamageNew;
+class ScoreManager;
+class TouchLook;
+class WeaponManager;
+class WeaponScriptNEW;
+class ZombieDamage;
+
+class DemoPilot : public rm::Component {
+    RM_COMPONENT_CLASS(DemoPilot)
+public:
+    // Who plays: the view turner on the player, the weapon manager, the player's health.
+    rm::Ref<TouchLook> look;
+    rm::Ref<WeaponManager> weapons;
+    rm::Ref<PlayerDamageNew> health;
+    // The buttons it touches, by their screen textures; a touch lands in the middle of each.
+    rm::Ref<rm::ScreenTexture> fireButton;
+    rm::Ref<rm::ScreenTexture> reloadButton;
+    rm::Ref<rm::ScreenTexture> swapButton;
+    rm::Ref<rm::ScreenTexture> pickupButton;
+    // Where the turning finger may go (pixels, origin bottom left): clear of every button.
+    rm::Rect dragArea;
+
+    float sightRange = 40;         // metres; farther zombies are ignored
+    rm::LayerMask sightMask;       // what blocks or ends a line of sight
+    float turnSpeed = 240;         // degrees per second the finger turns the view at most
+    float aimTolerance = 2;        // degrees off the target at which it still fires
+    float keepDistance = 10;       // walks toward a target farther than this
+    float retreatDistance = 4;     // backs away from a target nearer than this
+    std::vector<rm::ObjectRef> route;  // walked in turn while nothing needs doing
+    float arriveDistance = 1.5f;   // metres from a route point or pick-up that count as there
+    float swapEvery = 0;           // seconds with one weapon, no zombie in sight, before trying the next; 0 never
+    float idleReload = 0.5f;       // with no zombie in sight, reloads a magazine below this fraction
+    float lowHealth = 50;          // hit points below which it goes for health
+    int lowAmmo = 1;               // spare magazines (or projectiles) at or below which it goes for ammunition
+    float tapGap = 0.3f;           // seconds between two taps
+    float demoSeconds = 0;         // game seconds after which it sums up and ends the run; 0 never
+
+    // State.
+    int shotsFired = 0;
+    int kills = 0;
+    int reloads = 0;
+    int swaps = 0;
+    int pickups = 0;
+    int hitsTaken = 0;
+    std::string doing;  // what it is about, for dumps: "fight", "reload", "pick-up", "route", ...
+    rm::ObjectRef target;
+    int routeIndex = 0;
+    bool over = false;
+
+    void start() override;
+    void lateUpdate() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    // The summary it writes at the end of the demo.
+    void Summary();
+
+private:
+    struct Plan {
+        bool turn = false;
+        float yaw = 0, pitch = 0;  // wanted view, degrees (TouchLook's yaw and pitch)
+        bool fire = false;
+        rm::ScreenTexture* tap = nullptr;
+        float vertical = 0, horizontal = 0;
+    };
+    struct Known {  // a zombie it has seen alive, to count it when it is gone
+        rm::Ref<ZombieDamage> body;
+        std::string name;
+    };
+    struct Ammo {  // a carried weapon's last counts, to count what it fired
+        rm::Ref<WeaponScriptNEW> gun;
+        int bullets, projectiles;
+    };
+
+    void say(const std::string& text) const;
+    void count();
+    bool alive() const;
+    WeaponScriptNEW* held() const;
+    rm::SceneObject* eye() const;
+    rm::Vec3 aimOrigin() const;
+    rm::Vec3 aimForward() const;
+    bool inSight(rm::Vec3 from, rm::Vec3 point, const rm::SceneObject& owner) const;
+    rm::SceneObject* nearestZombie(float& distance) const;
+    rm::SceneObject* wantedPickup() const;
+    void aimAt(Plan& p, rm::Vec3 from, rm::Vec3 point) const;
+    void walkTo(Plan& p, rm::Vec3 point);
+    void fight(Plan& p, rm::SceneObject& zombie, float distance);
+    bool manageWeapon(Plan& p, bool inFight);
+    void collect(Plan& p, rm::SceneObject& item);
+    void wander(Plan& p);
+    void apply(const Plan& p);
+    void releaseAll();
+    void finish();
+
+    std::shared_ptr<DemoInput> input_;
+    std::vector<Known> known_;
+    std::vector<Ammo> ammo_;
+    std::vector<int> triedWeapons_;     // weapon numbers it has carried: not picked up again
+    rm::Ref<WeaponScriptNEW> lastHeld_;
+    rm::ObjectRef goal_;                // the pick-up it is going for
+    std::string goalName_;
+    float lastHealth_ = 0;
+    bool deathTold_ = false;
+    // Fingers: the turning drag, the held fire button, and one finger for taps.
+    bool lookDown_ = false, fireDown_ = false, tapDown_ = false;
+    rm::Vec2 lookAt_{0.0f};
+    double nextTap_ = 0;
+    double heldSince_ = 0;              // when the weapon in hand was drawn
+    float vertical_ = 0, horizontal_ = 0;
+    // Getting unstuck: where it stood a second ago, and a sidestep under way.
+    rm::Vec3 lastSpot_{0.0f};
+    double spotTime_ = 0;
+    double sidestepUntil_ = 0;
+    float sidestepSide_ = 1;
+    int stuckCount_ = 0;
+};

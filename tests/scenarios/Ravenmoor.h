@@ -1,0 +1,30 @@
+#pragma once
+// Runs the ravenmoor executable as a person would, and collects what a run leaves behind: the exit
+// code, standard output (the game's log), standard error, the trace (one JSON event a line) and
+// the final state dump.
+#include <json/json.h>
+
+#include <string>
+#include <vector>
+
+namespace scenario {
+
+struct Run {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    std::vector<Json::Value> trace;
+    Json::Value dump;  // null unless a dump was asked for and written
+    std::vector<std::string> logLines() const;
+    // The state hash from the closing summary line on standard error; empty if there is none.
+    std::string stateHash() const;
+};
+
+// `ravenmoor ARGS…`; with `trace`/`dump` set, adds --trace/--dump files in a fresh directory and
+// reads them back.
+Run ravenmoor(const std::vector<std::string>& args, bool trace = false, bool dump = false);
+
+// Reads a JSON file (comments allowed), failing the calling test when it cannot.
+Json::Value readJson(const std::string& path);
+
+}  // namespace scenario
