@@ -16,10 +16,9 @@ RM_DESCRIBE(EnemySpawner, "EnemySpawner") {
     c.state("wait", &EnemySpawner::wait);
     c.field("disableRenderers", &EnemySpawner::disableRenderers);
     c.method<&EnemySpawner::Spawn>("Spawn");
-    c.validate([](const EnemySpawner& s, std::vector<FieldProblem>& out) {
-        if (s.spawnPoints.empty()) out.push_back({"spawnPoints", "needs at least one spawn point"});
-        if (s.enemyPrefabs.empty()) out.push_back({"enemyPrefabs", "needs at least one enemy template"});
-    });
+    // No load-time check of the two lists: the loader checks a component's values before it wires
+    // references, so reference lists always read as empty there. A spawner with an empty list
+    // spawns nothing (see Spawn).
 }
 
 void EnemySpawner::start() {

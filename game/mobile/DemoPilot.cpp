@@ -99,6 +99,8 @@ Vec3 middleOf(const SceneObject& o) {
     return any ? b.centre() : o.position();
 }
 
+bool hasAmmo(const WeaponScriptNEW* w) { return w && (w->bulletsLeft > 0 || w->magazines > 0); }
+
 // Spare ammunition counted in magazines, whichever way the weapon counts it.
 int spareMagazines(const WeaponScriptNEW& w) {
     if (w.ammoMode == WeaponScriptNEW::Ammo::Bullets) return w.bulletsPerMag > 0 ? w.magazines / w.bulletsPerMag : 0;
@@ -196,7 +198,7 @@ SceneObject* DemoPilot::nearestZombie(float& distance) const {
     return best;
 }
 
-SceneObject* DemoPilot::wantedPickup() const {
+SceneObject* DemoPilot::wantedPickup(bool healthOnly) const {
     SceneObject* player = look->playerObject();
     Vec3 from = player->position();
     WeaponScriptNEW* w = held();
@@ -216,6 +218,7 @@ SceneObject* DemoPilot::wantedPickup() const {
         bool wanted = false;
         using T = PickupType;
         using M = WeaponScriptNEW::fireMode;
+        if (healthOnly && p->pickupType != T::Health) continue;
         switch (p->pickupType) {
         case T::Health: wanted = hurt; break;
         case T::RifleMagazines: wanted = w && w->firstMode == M::auto_ && spareMagazines(*w) <= lowAmmo; break;
@@ -228,7 +231,7 @@ SceneObject* DemoPilot::wantedPickup() const {
     }
     if (hurt)
         for (Medic* m : world().findObjectsOfType<Medic>()) consider(m->object());
-    if (weapons) {
+    if (weapons && !healthOnly) {
         const auto& inGame = weapons->weaponsInGame;
         for (WeaponIndex* wi : world().findObjectsOfType<WeaponIndex>()) {
             int n = wi->setWeapon;
@@ -275,10 +278,25 @@ void DemoPilot::fight(Plan& p, SceneObject& zombie, float distance) {
     else if (distance < retreatDistance) p.vertical = -1;
 }
 
+WeaponScriptNEW* DemoPilot::nextWeapon() const {
+    if (!weapons || weapons->weaponsInUse.size() < 2) return nullptr;
+    std::size_t next = static_cast<std::size_t>(weapons->weaponToSelect + 1) % weapons->weaponsInUse.size();
+    SceneObject* o = weapons->weaponsInUse[next].get();
+    return o ? o->getComponent<WeaponScriptNEW>() : nullptr;
+}
+
+// Still able to fight: the weapon in hand has rounds, or the next one has; or a switch is under
+// way, which is waited for.
+bool DemoPilot::armed() const {
+    WeaponScriptNEW* w = held();
+    return !w || !w->selected || hasAmmo(w) || hasAmmo(nextWeapon());
+}
+
 bool DemoPilot::manageWeapon(Plan& p, bool inFight) {
     WeaponScriptNEW* w = held();
     if (!w || !w->selected || w->reloading || w->draw || !weapons) return false;
-    bool canSwap = weapons->weaponsInUse.size() > 1 && weapons->canSwitch;
+    // Swapping to an empty weapon helps nobody.
+    bool canSwap = weapons->canSwitch && hasAmmo(nextWeapon());
     if (w->bulletsLeft <= 0) {
         if (w->magazines > 0 && reloadButton) {
             p.tap = reloadButton.get();
@@ -323,6 +341,13 @@ void DemoPilot::collect(Plan& p, SceneObject& item) {
     }
 }
 
+void DemoPilot::goFor(Plan& p, SceneObject& item) {
+    auto it = std::find_if(goals_.begin(), goals_.end(), [&](const Goal& g) { return g.item.get() == &item; });
+    if (it == goals_.end()) goals_.push_back({&item, item.name(), time().time});
+    else it->lastWanted = time().time;
+    collect(p, item);
+}
+
 void DemoPilot::wander(Plan& p) {
     while (!route.empty()) {
         routeIndex = routeIndex % static_cast<int>(route.size());
@@ -360,11 +385,17 @@ void DemoPilot::count() {
         bool seen = std::any_of(known_.begin(), known_.end(), [z](const Known& k) { return k.body.get() == z; });
         if (!seen) known_.push_back({z, z->object().name()});
     }
-    // The pick-up it went for is gone: taken (walked into, or tapped while in sight).
-    if (goal_.isSet() && !goal_) {
-        ++pickups;
-        say("picks up " + goalName_);
-        goal_ = nullptr;
+    // A pick-up it went for lately is gone: taken (walked into, or tapped while in sight). The
+    // taking lands a frame or two after the choice moved on to the next thing.
+    for (auto it = goals_.begin(); it != goals_.end();) {
+        if (!it->item) {
+            ++pickups;
+            say("picks up " + it->name);
+        } else if (now - it->lastWanted < 2.0) {
+            ++it;
+            continue;
+        }
+        it = goals_.erase(it);
     }
     for (Ammo& a : ammo_) {
         if (!a.gun) continue;
@@ -416,7 +447,12 @@ void DemoPilot::lateUpdate() {
     float distance = 0;
     SceneObject* zombie = nearestZombie(distance);
     target = zombie;
-    if (zombie) {
+    SceneObject* aid = health && health->hitPoints < lowHealth ? wantedPickup(true) : nullptr;
+    if (aid) {
+        // Hurt: first aid before anything else, fighting or not.
+        doing = "pick-up " + aid->name();
+        goFor(p, *aid);
+    } else if (zombie && armed()) {
         doing = "fight";
         fight(p, *zombie, distance);
         if (manageWeapon(p, true)) p.fire = false;
@@ -424,11 +460,12 @@ void DemoPilot::lateUpdate() {
         doing = p.tap == reloadButton.get() ? "reload" : "swap";
     } else if (SceneObject* item = wantedPickup()) {
         doing = "pick-up " + item->name();
-        if (goal_.get() != item) {
-            goal_ = item;
-            goalName_ = item->name();
-        }
-        collect(p, *item);
+        goFor(p, *item);
+    } else if (zombie) {
+        // Nothing left to shoot with and nothing to pick up: keep it in view and back away.
+        doing = "retreat";
+        aimAt(p, aimOrigin(), middleOf(*zombie));
+        p.vertical = -1;
     } else {
         doing = "route";
         wander(p);

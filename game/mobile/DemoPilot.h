@@ -109,17 +109,20 @@ private:
     void count();
     bool alive() const;
     WeaponScriptNEW* held() const;
+    WeaponScriptNEW* nextWeapon() const;  // in the slot a tap on the swap button draws
+    bool armed() const;
     rm::SceneObject* eye() const;
     rm::Vec3 aimOrigin() const;
     rm::Vec3 aimForward() const;
     bool inSight(rm::Vec3 from, rm::Vec3 point, const rm::SceneObject& owner) const;
     rm::SceneObject* nearestZombie(float& distance) const;
-    rm::SceneObject* wantedPickup() const;
+    rm::SceneObject* wantedPickup(bool healthOnly = false) const;
     void aimAt(Plan& p, rm::Vec3 from, rm::Vec3 point) const;
     void walkTo(Plan& p, rm::Vec3 point);
     void fight(Plan& p, rm::SceneObject& zombie, float distance);
     bool manageWeapon(Plan& p, bool inFight);
     void collect(Plan& p, rm::SceneObject& item);
+    void goFor(Plan& p, rm::SceneObject& item);
     void wander(Plan& p);
     void apply(const Plan& p);
     void releaseAll();
@@ -130,8 +133,12 @@ private:
     std::vector<Ammo> ammo_;
     std::vector<int> triedWeapons_;     // weapon numbers it has carried: not picked up again
     rm::Ref<WeaponScriptNEW> lastHeld_;
-    rm::ObjectRef goal_;                // the pick-up it is going for
-    std::string goalName_;
+    struct Goal {  // a pick-up it went for, to count it once it is taken
+        rm::ObjectRef item;
+        std::string name;
+        double lastWanted;
+    };
+    std::vector<Goal> goals_;
     float lastHealth_ = 0;
     bool deathTold_ = false;
     // Fingers: the turning drag, the held fire button, and one finger for taps.

@@ -28,7 +28,6 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
-using scenario::Run;
 
 namespace {
 
@@ -67,9 +66,15 @@ bool sameValue(const Json::Value& want, const Json::Value& got) {
 
 // Checks n against the "count", "min" and "max" of a check.
 void expectCount(const Json::Value& check, std::size_t n, const std::string& what) {
-    if (check.isMember("count")) EXPECT_EQ(n, check["count"].asUInt64()) << what;
-    if (check.isMember("min")) EXPECT_GE(n, check["min"].asUInt64()) << what;
-    if (check.isMember("max")) EXPECT_LE(n, check["max"].asUInt64()) << what;
+    if (check.isMember("count")) {
+        EXPECT_EQ(n, check["count"].asUInt64()) << what;
+    }
+    if (check.isMember("min")) {
+        EXPECT_GE(n, check["min"].asUInt64()) << what;
+    }
+    if (check.isMember("max")) {
+        EXPECT_LE(n, check["max"].asUInt64()) << what;
+    }
 }
 
 // ---- the dump ----
@@ -124,9 +129,15 @@ void checkDump(const Json::Value& dump, const Json::Value& checks) {
             ADD_FAILURE() << where << ": no such component or field in the dump";
             continue;
         }
-        if (check.isMember("equals")) EXPECT_TRUE(sameValue(check["equals"], *got)) << where << ": found " << text(*got);
-        if (check.isMember("min")) EXPECT_GE(got->asDouble(), check["min"].asDouble()) << where;
-        if (check.isMember("max")) EXPECT_LE(got->asDouble(), check["max"].asDouble()) << where;
+        if (check.isMember("equals")) {
+            EXPECT_TRUE(sameValue(check["equals"], *got)) << where << ": found " << text(*got);
+        }
+        if (check.isMember("min")) {
+            EXPECT_GE(got->asDouble(), check["min"].asDouble()) << where;
+        }
+        if (check.isMember("max")) {
+            EXPECT_LE(got->asDouble(), check["max"].asDouble()) << where;
+        }
         if (check.isMember("near")) {
             const Json::Value& want = check["near"];
             double within = check.get("within", 0.01).asDouble();
@@ -161,7 +172,7 @@ TEST_P(Scenario, Runs) {
 
     bool wantTrace = c.isMember("trace") || c.isMember("traceOrder");
     bool wantDump = c.isMember("dump");
-    Run run = scenario::ravenmoor(args, wantTrace, wantDump);
+    scenario::Run run = scenario::ravenmoor(args, wantTrace, wantDump);
     ASSERT_EQ(run.exitCode, c.get("exit", 0).asInt()) << run.err;
     for (const auto& s : c["stderr"]) EXPECT_NE(run.err.find(s.asString()), std::string::npos) << s.asString() << "\n" << run.err;
 
@@ -202,7 +213,7 @@ TEST_P(Scenario, Runs) {
     }
 
     if (c["twice"].asBool()) {
-        Run again = scenario::ravenmoor(args, wantTrace, wantDump);
+        scenario::Run again = scenario::ravenmoor(args, wantTrace, wantDump);
         EXPECT_EQ(again.out, run.out) << "a second run printed something else";
         EXPECT_FALSE(run.stateHash().empty()) << run.err;
         EXPECT_EQ(again.stateHash(), run.stateHash());
