@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# The game's main job, headless: builds the ravenmoor executable and runs the shipped first scene,
-# printing the game's log. Extra arguments go to `ravenmoor run` (--seconds, --trace FILE, ...).
+# The game's main job, headless: the arena played by the demo pilot for a minute of game time at a
+# fixed seed. Builds the ravenmoor executable (build output on standard error), then prints the
+# game's log, which ends with the pilot's summary: game time, kills, score and rank, shots fired,
+# reloads, swaps and pick-ups, and the player's health or death. The same seed prints the same
+# bytes every time. Extra arguments go to `ravenmoor run` (--seed N, --trace FILE, --dump FILE).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release --target ravenmoor
-echo "== ravenmoor run content/scenes/first.json" >&2
-exec build/release/ravenmoor run content/scenes/first.json --seconds 10 "$@"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+cmake --build build/release --target ravenmoor >&2
+
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
+echo "== the arena, played by the demo pilot"
+# The pilot ends the run after 60 game seconds; --seconds is only a cap.
+if ! build/release/ravenmoor run content/scenes/arena-demo.json --seconds 70 --seed 7 "$@" 2>"$err"; then
+  cat "$err" >&2
+  exit 1
+fi
+# The runner's closing line, without the wall-clock time, which differs from run to run.
+sed -E 's/, [0-9.]+ wall s//' "$err"
