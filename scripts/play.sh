@@ -14,7 +14,7 @@ err=$(mktemp)
 trap 'rm -f "$err"' EXIT
 echo "== the arena, played by the demo pilot"
 # The pilot ends the run after 60 game seconds; --seconds is only a cap.
-if ! build/release/ravenmoor run content/scenes/arena-demo.json --seconds 70 --seed 7 "$@" 2>"$err"; then
+if ! build/release/ravenmoor run content/scenes/arena-demo.json --seconds 70 --seed 6 "$@" 2>"$err"; then
   cat "$err" >&2
   exit 1
 fi
