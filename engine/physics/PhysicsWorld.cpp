@@ -881,7 +881,27 @@ void PhysicsWorld::prepareQuery() {
 
 void PhysicsWorld::ownPoseWritten(Collider& c, std::uint64_t epochBefore) {
     c.slot().poseStamp = c.object().poseStamp();
-    if (epochBefore == syncedEpoch_ && c.object().childCount() == 0) syncedEpoch_ = world_.poseEpoch();
+    if (epochBefore != syncedEpoch_) return;
+    // Colliders on the capsule's descendants (a zombie's head, a player's pick-up volume) moved
+    // with it: place them now, so the next query need not look at everything that might have
+    // moved. Anything less plain than standalone colliders falls back to the full look.
+    std::vector<SceneObject*> stack(c.object().children().begin(), c.object().children().end());
+    std::vector<Collider*> carried;
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (o->getComponent<RigidBody>()) return;
+        for (Collider* d : o->getComponents<Collider>()) {
+            auto& ds = d->slot();
+            if (!ds.object) continue;
+            if (ds.placement != detail::ColliderSlot::Static || ds.isCapsule || ds.shapeDirty || ds.attachDirty) return;
+            if (glm::abs(o->lossyScale()) != ds.builtScale) return;
+            carried.push_back(d);
+        }
+        for (SceneObject* ch : o->children()) stack.push_back(ch);
+    }
+    for (Collider* d : carried) placeOwnObject(*d);
+    syncedEpoch_ = world_.poseEpoch();
 }
 
 void PhysicsWorld::writeBack() {
