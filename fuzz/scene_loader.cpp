@@ -22,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rm::SceneLoadResult r = rm::loadSceneText(world, text, "fuzz.json", options);
     if (!r.ok) {
         if (r.diagnostics.empty() || !world.allObjects().empty()) std::abort();
+        for (auto& d : r.diagnostics.all())
+            if (d.message.rfind("internal", 0) == 0) {
+                std::fprintf(stderr, "%s\n", d.text().c_str());
+                std::abort();
+            }
         return 0;
     }
     world.step();

@@ -1,6 +1,7 @@
 #include "engine/content/JsonSource.h"
 
 #include <algorithm>
+#include <exception>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -40,11 +41,18 @@ JsonSource::JsonSource(std::string name, std::string text, Diagnostics& out) : n
     Json::CharReaderBuilder::strictMode(&b.settings_);
     // Designers keep notes in their scenes; a dump never writes comments.
     b.settings_["allowComments"] = true;
-    b.settings_["stackLimit"] = 400;
+    b.settings_["stackLimit"] = kMaxDepth;
     std::unique_ptr<Json::CharReader> reader(b.newCharReader());
     std::string errs;
     const char* begin = text_.data();
-    ok_ = reader->parse(begin, begin + text_.size(), &root_, &errs);
+    try {
+        ok_ = reader->parse(begin, begin + text_.size(), &root_, &errs);
+    } catch (const std::exception&) {
+        // jsoncpp throws, rather than reports, a document nested past its limit.
+        out.error(name_, 1, 1, "syntax: the file nests lists and objects more than " + std::to_string(kMaxDepth) + " deep");
+        ok_ = false;
+        return;
+    }
     if (!ok_) {
         std::size_t before = out.size();
         parseReaderErrors(name_, errs, out);

@@ -18,6 +18,9 @@ struct SourcePos {
 
 class JsonSource {
 public:
+    static constexpr int kMaxDepth = 400;  // lists and objects inside each other
+
+
     // Parses `text`; syntax errors (and duplicate keys) go to `out` with their places. The file is
     // usable only when ok().
     JsonSource(std::string name, std::string text, Diagnostics& out);

@@ -6,6 +6,7 @@
 #include "engine/content/SceneCompiler.h"
 #include "engine/core/World.h"
 
+#include <exception>
 #include <filesystem>
 
 namespace rm {
@@ -14,7 +15,12 @@ SceneLoadResult loadSceneText(World& world, const std::string& text, const std::
                               const SceneLoadOptions& options) {
     SceneLoadResult r;
     content::SceneCompiler compiler(world, r.diagnostics, options);
-    compiler.compile(fileName, &text);
+    try {
+        compiler.compile(fileName, &text);
+    } catch (const std::exception& e) {
+        // A fault of ours, not of the file; still a message rather than a crash.
+        r.diagnostics.error(fileName, 0, 0, std::string("internal: reading stopped: ") + e.what());
+    }
     r.sceneName = compiler.sceneName();
     if (!r.diagnostics.empty()) {
         r.diagnostics.sort();

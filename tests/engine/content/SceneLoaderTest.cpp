@@ -266,3 +266,28 @@ TEST(SceneLoader, AnUnreadableFileIsSaidSo) {
     EXPECT_TRUE(r.unreadable);
     EXPECT_EQ(r.diagnostics.text(), kDir + "no-such-scene.json: error: cannot read the file\n");
 }
+
+TEST(SceneLoader, RefusesTemplateExplosionsAndDeepNesting) {
+    // Ten templates, each holding ten copies of the next: ten billion objects on paper.
+    std::string t = R"({"templates": {)";
+    for (int i = 0; i < 10; ++i) {
+        t += (i ? "," : "") + std::string("\"t") + std::to_string(i) + "\": {\"name\": \"n\", \"children\": [";
+        for (int k = 0; k < 10 && i < 9; ++k) t += (k ? "," : "") + std::string("{\"template\": \"t") + std::to_string(i + 1) + "\"}";
+        t += "]}";
+    }
+    t += "}}";
+    World w;
+    auto r = loadSceneText(w, t, "boom.json");
+    EXPECT_FALSE(r.ok);
+    ASSERT_FALSE(r.diagnostics.empty());
+    EXPECT_NE(r.diagnostics.text().find("expands to more than 1000000 objects"), std::string::npos) << r.diagnostics.text();
+
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 300; ++i) deep += R"({"name": "n", "children": [)";
+    for (int i = 0; i < 300; ++i) deep += "]}";
+    deep += "]}";
+    r = loadSceneText(w, deep, "deep.json");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.diagnostics.text(), "deep.json:1:1: error: syntax: the file nests lists and objects more than 400 deep\n");
+    EXPECT_TRUE(w.allObjects().empty());
+}
