@@ -5,14 +5,17 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/content/TraceFile.h"
 #include "engine/core/World.h"
-#include "engine/gui/Gui.h"
+#include "engine/device/Device.h"
 #include "engine/storage/StoredSettings.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sysexits.h>
 #include <unistd.h>
+#include <utility>
 
 namespace rm::app {
 
@@ -65,7 +68,6 @@ int runScene(const RunOptions& o) {
     wo.seed = o.seed;
     wo.frameTime = static_cast<float>(1.0 / o.fps);
     World world(wo);
-    world.system<Gui>().setScreenSize(o.screenWidth, o.screenHeight);
     if (timeline) world.input().setSource(timeline);
 
     std::unique_ptr<TraceFile> trace;
@@ -77,11 +79,47 @@ int runScene(const RunOptions& o) {
         }
     }
 
+    // The device before the first frame: the screen, and scenes by name from the scene's folder.
+    namespace fs = std::filesystem;
+    Device& device = world.system<Device>();
+    device.setScreenSize(o.screenWidth, o.screenHeight);
+    fs::path sceneDir = fs::path(o.scene).parent_path();
+    std::vector<std::string> table;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(sceneDir.empty() ? fs::path(".") : sceneDir, ec))
+        if (e.path().extension() == ".json") table.push_back(e.path().stem().string());
+    std::sort(table.begin(), table.end());
+    device.setSceneTable(table);
+    device.setActiveScene(fs::path(o.scene).stem().string());
+    // Loads and unloads asked for in a frame are done between frames, never inside one.
+    struct SceneChange {
+        bool load;
+        std::string name;
+    };
+    std::vector<SceneChange> changes;
+    auto sceneFile = [&](const std::string& name) { return (sceneDir / (name + ".json")).string(); };
+    device.setSceneHandlers(
+        [&](const std::string& name) {
+            if (!fs::is_regular_file(sceneFile(name), ec)) return false;
+            changes.push_back({true, name});
+            return true;
+        },
+        [&](const std::string& name) {
+            changes.push_back({false, name});
+            return true;
+        });
+
     SceneLoadResult loaded = loadScene(world, o.scene);
     if (!loaded.ok) {
         printDiagnostics(loaded.diagnostics);
         return loaded.unreadable ? EX_NOINPUT : EX_DATAERR;
     }
+    if (!loaded.isScene) {
+        std::fprintf(stderr, "%s: error: not a scene: it places no \"objects\" (a template file or manifest is included by a scene)\n",
+                     o.scene.c_str());
+        return EX_DATAERR;
+    }
+    std::vector<ObjectRef> sceneRoots(loaded.roots.begin(), loaded.roots.end());
 
     std::uint64_t frames = o.frames ? *o.frames : static_cast<std::uint64_t>(std::llround((o.seconds ? *o.seconds : 10.0) * o.fps));
     std::uint64_t ran = 0;
@@ -90,8 +128,24 @@ int runScene(const RunOptions& o) {
         for (; ran < frames && !world.quitRequested(); ++ran) {
             world.step();
             progress.frame(ran + 1);
+            for (auto& c : std::exchange(changes, {})) {
+                // A scene replaces every object of the one before it; an unload removes its own.
+                std::vector<ObjectRef> doomed = c.load ? std::vector<ObjectRef>(world.roots().begin(), world.roots().end()) : sceneRoots;
+                for (auto& r : doomed)
+                    if (SceneObject* obj = r.get()) world.destroyNow(*obj);
+                sceneRoots.clear();
+                if (!c.load) continue;
+                SceneLoadResult next = loadScene(world, sceneFile(c.name));
+                if (!next.ok || !next.isScene) {
+                    std::fflush(stdout);
+                    printDiagnostics(next.diagnostics);
+                    return EX_DATAERR;
+                }
+                sceneRoots.assign(next.roots.begin(), next.roots.end());
+            }
         }
     }
+    device.notifyQuit();
     std::fflush(stdout);
 
     int code = EX_OK;

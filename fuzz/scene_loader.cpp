@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         return 0;
     }
+    // A template file or manifest given as text is no file on disk for a dump to include.
+    if (!r.isScene) return 0;
     world.step();
     std::string dump = rm::dumpWorld(world);
     rm::World again;

@@ -2,8 +2,10 @@
 
 #include "engine/content/JsonSource.h"
 #include "engine/core/ClassInfo.h"
+#include "engine/device/Device.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -19,10 +21,16 @@ struct Token {
     int column;  // 1-based
 };
 
-const std::vector<std::string> kOrientations = {"unknown", "portrait", "portrait-upside-down", "landscape-left",
-                                                "landscape-right", "face-up", "face-down"};
-const std::vector<std::string> kEvents = {"touch", "axis", "button", "key", "mouse", "scroll", "screen",
-                                          "orientation", "gyro", "dialog", "ad"};
+const std::vector<std::string> kEvents = {"touch", "axis", "button", "key", "mouse", "scroll", "screen", "orientation",
+                                          "gyro", "gyroscope", "cameras", "camera-picture", "dialog", "ad"};
+
+// "landscape-left", "LandscapeLeft" and "landscape_left" all name DeviceOrientation::LandscapeLeft.
+std::string squash(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != '-' && c != '_') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
 
 std::string num(double v) {
     char b[40];
@@ -258,8 +266,34 @@ std::shared_ptr<InputTimeline> InputTimeline::parse(const std::string& text, con
             e.external = {"screen", {std::to_string(w), std::to_string(h)}};
         } else if (ev == "orientation") {
             if (!(ok = args(1, 1, "orientation NAME"))) continue;
-            ok = oneOf(arg(0), kOrientations, "orientation");
-            e.external = {"orientation", {arg(0).text}};
+            const auto& names = EnumTraits<DeviceOrientation>::info().values;
+            std::string found;
+            for (auto& n : names)
+                if (squash(n) == squash(arg(0).text)) found = n;
+            if (found.empty()) ok = oneOf(arg(0), names, "orientation");
+            e.external = {"orientation", {found}};
+        } else if (ev == "gyroscope") {
+            if (!(ok = args(1, 1, "gyroscope present|absent"))) continue;
+            ok = oneOf(arg(0), {"present", "absent"}, "gyroscope state");
+            e.external = {"gyroscope", {arg(0).text}};
+        } else if (ev == "cameras") {
+            // cameras "rear:Back Camera" "front:Selfie" ... (none: the device has no camera)
+            e.external.kind = "cameras";
+            for (std::size_t i = 0; ok && i < argc; ++i) {
+                const std::string& c = arg(i).text;
+                auto colon = c.find(':');
+                std::string facing = colon == std::string::npos ? "" : c.substr(0, colon);
+                if ((facing != "rear" && facing != "front") || colon + 1 >= c.size())
+                    ok = p.error(arg(i).column, "expected a camera as rear:NAME or front:NAME, got \"" + c + "\"");
+                e.external.args.push_back(c);
+            }
+        } else if (ev == "camera-picture") {
+            if (!(ok = args(5, 5, "camera-picture CAMERA WIDTH HEIGHT ROTATION MIRRORED"))) continue;
+            long w = 0, h = 0;
+            double rot = 0;
+            ok = p.integer(arg(1), 1, 100000, w, "a width in pixels") && p.integer(arg(2), 1, 100000, h, "a height in pixels") &&
+                 p.number(arg(3), rot, "a rotation in degrees") && oneOf(arg(4), {"true", "false"}, "mirrored value");
+            e.external = {"camera-picture", {arg(0).text, std::to_string(w), std::to_string(h), num(rot), arg(4).text}};
         } else if (ev == "gyro") {
             // gyro X Y Z W (an attitude quaternion) or gyro euler X Y Z (degrees)
             bool euler = argc >= 1 && arg(0).text == "euler";

@@ -37,6 +37,13 @@ JsonSource::JsonSource(std::string name, std::string text, Diagnostics& out) : n
     for (std::size_t i = 0; i < text_.size(); ++i)
         if (text_[i] == '\n') lineStarts_.push_back(static_cast<std::uint32_t>(i + 1));
 
+    // jsoncpp takes a NUL byte for the end of the text and would quietly drop what follows.
+    if (auto nul = text_.find('\0'); nul != std::string::npos) {
+        SourcePos p = at(static_cast<std::ptrdiff_t>(nul));
+        out.error(name_, p.line, p.column, "syntax: a NUL byte; a JSON file is text");
+        return;
+    }
+
     Json::CharReaderBuilder b;
     Json::CharReaderBuilder::strictMode(&b.settings_);
     // Designers keep notes in their scenes; a dump never writes comments.

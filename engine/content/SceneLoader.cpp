@@ -22,6 +22,7 @@ SceneLoadResult loadSceneText(World& world, const std::string& text, const std::
         r.diagnostics.error(fileName, 0, 0, std::string("internal: reading stopped: ") + e.what());
     }
     r.sceneName = compiler.sceneName();
+    r.isScene = compiler.isScene();
     if (!r.diagnostics.empty()) {
         r.diagnostics.sort();
         return r;

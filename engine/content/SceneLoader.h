@@ -25,6 +25,7 @@ struct SceneLoadOptions {
 struct SceneLoadResult {
     bool ok = false;
     bool unreadable = false;  // the file asked for could not be read at all
+    bool isScene = false;     // the file places objects (a template file or manifest does not)
     Diagnostics diagnostics;
     std::vector<SceneObject*> roots;  // the scene's root objects, in file order
     std::string sceneName;

@@ -61,6 +61,7 @@ TEST(Runner, ExitCodesFollowSysexits) {
         {"run " + fire + " --screen 1280", 64},
         {"run " + kDir + "missing.json", 66},
         {"run " + kDir + "bad.json", 65},
+        {"run " + kDir + "sounds.json", 65},                        // a manifest is no scene
         {"run " + fire + " --input " + kDir + "bad.txt", 65},
         {"run " + fire + " --input " + kDir + "missing.txt", 66},
         {"run " + fire + " --frames 1 --dump /nonexistent-dir/dump.json", 73},
@@ -109,10 +110,12 @@ TEST(Runner, TraceHasOneJsonEventALineAndTheDumpReadsBack) {
     std::string line;
     std::vector<std::string> lines;
     while (std::getline(trace, line)) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], R"({"frame":0,"time":0,"kind":"scene","name":"fire test","file":")" + kDir + R"(fire.json","objects":2})");
     EXPECT_EQ(lines[1].rfind(R"({"frame":0,"time":0,"kind":"sound","clip":"wind","object":"Wind")", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2], R"({"frame":6,"time":0.100000005,"kind":"log","level":"warning","text":"PostNotification: nobody observes \"CheckFireSemi\""})");
+    // The run's end is told to every root object.
+    EXPECT_EQ(lines[5], R"({"frame":30,"time":0.500000026,"kind":"message","name":"OnApplicationQuit","target":"Fire","delivery":"broadcast","receivers":0})");
 
     std::string dump = slurp(dir + "/dump.json");
     EXPECT_NE(dump.find("\"include\": [\"" + std::filesystem::relative(kDir + "sounds.json", dir).string() + "\"]"),
@@ -120,5 +123,22 @@ TEST(Runner, TraceHasOneJsonEventALineAndTheDumpReadsBack) {
     EXPECT_NE(dump.find("\"gui\""), std::string::npos);
     Result v = ravenmoor("validate " + dir + "/dump.json");
     EXPECT_EQ(v.code, 0) << v.err;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Runner, ASceneAskedForByNameReplacesTheLevelBetweenFrames) {
+    // In the shipped arena the player who steps out of cover is killed, and the level starts again.
+    std::string dir = tempDir();
+    Result r = ravenmoor("run " + std::string(RM_CONTENT_DIR) + "/scenes/zombie-arena.json --seconds 30 --input " +
+                         std::string(RM_FIXTURE_DIR) + "/../game/zombie/zombie-arena-walk.txt --trace " + dir + "/trace.jsonl");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream trace(slurp(dir + "/trace.jsonl"));
+    std::string line;
+    std::vector<std::string> loads;
+    while (std::getline(trace, line))
+        if (line.find("\"kind\":\"scene\",\"name\":\"zombie-arena\"") != std::string::npos) loads.push_back(line);
+    ASSERT_EQ(loads.size(), 2u);
+    auto objects = [](const std::string& l) { return l.substr(l.find("\"objects\":")); };
+    EXPECT_EQ(objects(loads[1]), objects(loads[0]));  // the whole level again
     std::filesystem::remove_all(dir);
 }

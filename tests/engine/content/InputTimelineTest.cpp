@@ -69,6 +69,9 @@ TEST(InputTimeline, DeviceEventsArePostedForTheSubsystems) {
     Diagnostics d;
     auto tl = parse(R"(0f screen 800 600
 0f orientation landscape-left
+0f gyroscope absent
+0f cameras "rear:Back Camera" front:Selfie
+0f camera-picture "Back Camera" 640 480 90 false
 0f gyro 0 0 0 1
 0f gyro euler 0 90 0
 0f dialog "Yes, please"
@@ -82,15 +85,18 @@ TEST(InputTimeline, DeviceEventsArePostedForTheSubsystems) {
     dr.input.setSource(tl);
     dr.step();
     auto& e = dr.input.events();
-    ASSERT_EQ(e.size(), 7u);
+    ASSERT_EQ(e.size(), 10u);
     EXPECT_EQ(e[0].kind, "screen");
     EXPECT_EQ(e[0].args, (std::vector<std::string>{"800", "600"}));
-    EXPECT_EQ(e[1].args, (std::vector<std::string>{"landscape-left"}));
-    EXPECT_EQ(e[2].args, (std::vector<std::string>{"0", "0", "0", "1"}));
-    EXPECT_EQ(e[3].kind, "gyro");
-    EXPECT_EQ(e[3].args[1], "0.707106829");
-    EXPECT_EQ(e[4].args, (std::vector<std::string>{"Yes, please"}));
-    EXPECT_EQ(e[6].args, (std::vector<std::string>{"rewarded", "loaded"}));
+    EXPECT_EQ(e[1].args, (std::vector<std::string>{"LandscapeLeft"}));  // the device's own name
+    EXPECT_EQ(e[2].args, (std::vector<std::string>{"absent"}));
+    EXPECT_EQ(e[3].args, (std::vector<std::string>{"rear:Back Camera", "front:Selfie"}));
+    EXPECT_EQ(e[4].args, (std::vector<std::string>{"Back Camera", "640", "480", "90", "false"}));
+    EXPECT_EQ(e[5].args, (std::vector<std::string>{"0", "0", "0", "1"}));
+    EXPECT_EQ(e[6].kind, "gyro");
+    EXPECT_EQ(e[6].args[1], "0.707106829");
+    EXPECT_EQ(e[7].args, (std::vector<std::string>{"Yes, please"}));
+    EXPECT_EQ(e[9].args, (std::vector<std::string>{"rewarded", "loaded"}));
     dr.step();
     ASSERT_EQ(dr.input.events().size(), 1u);
     EXPECT_EQ(dr.input.events()[0].args, (std::vector<std::string>{"rewarded", "completed"}));
@@ -113,6 +119,7 @@ TEST(InputTimeline, ReportsEveryMalformedLineAtItsWord) {
         {"1s mouse down 9", R"(1:15: error: expected a mouse button 0..7, got "9")"},
         {"1s screen 800", "1:14: error: expected: screen WIDTH HEIGHT"},
         {"1s orientation sideways", R"(1:16: error: unknown orientation "sideways")"},
+        {"1s cameras rear:Back side", R"(1:22: error: expected a camera as rear:NAME or front:NAME, got "side")"},
         {"1s gyro 0 0 0 2", "1:9: error: the attitude X Y Z W must be a unit quaternion"},
         {"1s dialog \"Yes", "1:11: error: unclosed quote"},
         {"1s ad banner loaded", R"(1:7: error: unknown ad kind "banner")"},

@@ -267,7 +267,7 @@ TEST(SceneLoader, AnUnreadableFileIsSaidSo) {
     EXPECT_EQ(r.diagnostics.text(), kDir + "no-such-scene.json: error: cannot read the file\n");
 }
 
-TEST(SceneLoader, RefusesTemplateExplosionsAndDeepNesting) {
+TEST(SceneLoader, RefusesExplosionsDeepNestingAndNulBytes) {
     // Ten templates, each holding ten copies of the next: ten billion objects on paper.
     std::string t = R"({"templates": {)";
     for (int i = 0; i < 10; ++i) {
@@ -289,5 +289,7 @@ TEST(SceneLoader, RefusesTemplateExplosionsAndDeepNesting) {
     r = loadSceneText(w, deep, "deep.json");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.diagnostics.text(), "deep.json:1:1: error: syntax: the file nests lists and objects more than 400 deep\n");
+    r = loadSceneText(w, std::string("{\"objects\": []}\n\0{}", 19), "nul.json");
+    EXPECT_EQ(r.diagnostics.text(), "nul.json:2:1: error: syntax: a NUL byte; a JSON file is text\n");
     EXPECT_TRUE(w.allObjects().empty());
 }
