@@ -56,7 +56,9 @@ RM_DESCRIBE(DemoPilot, "DemoPilot") {
     c.state("target", &DemoPilot::target);
     c.state("routeIndex", &DemoPilot::routeIndex);
     c.state("over", &DemoPilot::over);
+    c.state("deaths", &DemoPilot::deaths);
     c.method<&DemoPilot::Summary>("Summary");
+    c.method<&DemoPilot::OnApplicationQuit>("OnApplicationQuit");
     c.validate([](const DemoPilot& p, std::vector<FieldProblem>& out) {
         if (p.dragArea.width <= 0 || p.dragArea.height <= 0)
             out.push_back({"dragArea", "the turning finger needs an area with a positive width and height"});
@@ -115,6 +117,13 @@ std::string fixed(double v, int decimals) {
 
 std::string nameOf(const WeaponScriptNEW& w) { return w.Name.empty() ? w.object().name() : w.Name; }
 
+// The pilot's counts for the whole run: a death restarts the level, and with it the pilot, whose
+// summary still covers every life.
+struct DemoTally {
+    bool kept = false;
+    int shotsFired = 0, kills = 0, reloads = 0, swaps = 0, pickups = 0, hitsTaken = 0, deaths = 0;
+};
+
 }  // namespace
 
 void DemoPilot::say(const std::string& text) const { log().info("[" + fixed(time().time, 2) + "] " + text); }
@@ -126,7 +135,8 @@ void DemoPilot::start() {
         input_ = std::make_shared<DemoInput>(in.sharedSource());
         in.setSource(input_);
     }
-    if (!look) say("Demo pilot: no TouchLook to turn the view with; it will not aim");
+    hadPlayer_ = static_cast<bool>(look);
+    if (!look) say("Demo pilot: no TouchLook to turn the view with; it does not play");
     if (!weapons) say("Demo pilot: no WeaponManager; it will not fight");
     if (weapons)
         for (const ObjectRef& w : weapons->weaponsInGame)
@@ -137,7 +147,22 @@ void DemoPilot::start() {
         lastSpot_ = look->playerObject()->position();
         spotTime_ = time().time;
     }
+    DemoTally& tally = world().system<Device>().shared<DemoTally>();
+    if (tally.kept) {
+        shotsFired = tally.shotsFired;
+        kills = tally.kills;
+        reloads = tally.reloads;
+        swaps = tally.swaps;
+        pickups = tally.pickups;
+        hitsTaken = tally.hitsTaken;
+        deaths = tally.deaths;
+    }
     doing = "start";
+}
+
+void DemoPilot::keepTally() {
+    DemoTally& t = world().system<Device>().shared<DemoTally>();
+    t = {true, shotsFired, kills, reloads, swaps, pickups, hitsTaken, deaths};
 }
 
 void DemoPilot::onDisable() { releaseAll(); }
@@ -145,7 +170,7 @@ void DemoPilot::onDisable() { releaseAll(); }
 void DemoPilot::onDestroy() { releaseAll(); }
 
 bool DemoPilot::alive() const {
-    if (!look) return false;
+    if (!look || !look->enabled()) return false;
     if (health && (health->hitPoints <= 0 || !health->enabled())) return false;
     return true;
 }
@@ -404,7 +429,7 @@ void DemoPilot::count() {
         a.bullets = a.gun->bulletsLeft;
         a.projectiles = a.gun->projectiles;
     }
-    if (health) {
+    if (health && lastHealth_ > 0) {
         float hp = health->hitPoints;
         if (hp < lastHealth_ - 0.5f) {
             ++hitsTaken;
@@ -427,17 +452,19 @@ void DemoPilot::count() {
 }
 
 void DemoPilot::lateUpdate() {
-    if (over) return;
-    if (!input_) return;
+    if (over || !input_ || !hadPlayer_) return;
     count();
+    keepTally();
     if (demoSeconds > 0 && time().time + time().deltaTime >= demoSeconds - 1e-6) {
         finish();
         return;
     }
     if (!alive()) {
-        if (!deathTold_ && look) {
-            say("the player is dead");
+        if (!deathTold_) {
+            say(look ? "the player is dead" : "the player is gone");
             deathTold_ = true;
+            ++deaths;
+            keepTally();
         }
         doing = "dead";
         releaseAll();
@@ -570,11 +597,20 @@ void DemoPilot::Summary() {
     log().info("  shots fired: " + std::to_string(shotsFired));
     log().info("  reloads: " + std::to_string(reloads) + ", swaps: " + std::to_string(swaps) +
                ", pick-ups: " + std::to_string(pickups));
-    if (!health) log().info("  player: no health component");
+    std::string lives = deaths == 0 ? "" : deaths == 1 ? ", died once" : ", died " + std::to_string(deaths) + " times";
+    if (!health) log().info("  player: no health component" + lives);
     else if (health->hitPoints <= 0) log().info("  player: dead, after " + std::to_string(hitsTaken) + " hits");
     else
         log().info("  player health: " + fixed(health->hitPoints, 0) + " of " + std::to_string(health->maxHitPoints) +
-                   ", after " + std::to_string(hitsTaken) + " hits");
+                   ", after " + std::to_string(hitsTaken) + " hits" + lives);
+}
+
+void DemoPilot::OnApplicationQuit() {
+    // A run that ends before the demo does still gets its summary.
+    if (over) return;
+    over = true;
+    releaseAll();
+    Summary();
 }
 
 void DemoPilot::finish() {

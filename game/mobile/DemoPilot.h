@@ -16,7 +16,8 @@
 //
 // With `demoSeconds` set it ends the run after that much game time and writes a summary to the
 // log: game time, kills, score and rank, shots fired, reloads, swaps and pick-ups, and the
-// player's health or death.
+// player's health or death. A run that quits first gets the summary too. The counts are kept for
+// the whole run, so a level restarted after a death goes on counting.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Value.h"
@@ -75,6 +76,7 @@ public:
     int swaps = 0;
     int pickups = 0;
     int hitsTaken = 0;
+    int deaths = 0;
     std::string doing;  // what it is about, for dumps: "fight", "reload", "pick-up", "route", ...
     rm::ObjectRef target;
     int routeIndex = 0;
@@ -87,6 +89,7 @@ public:
 
     // The summary it writes at the end of the demo.
     void Summary();
+    void OnApplicationQuit();
 
 private:
     struct Plan {
@@ -127,6 +130,7 @@ private:
     void apply(const Plan& p);
     void releaseAll();
     void finish();
+    void keepTally();
 
     std::shared_ptr<DemoInput> input_;
     std::vector<Known> known_;
@@ -140,6 +144,7 @@ private:
     };
     std::vector<Goal> goals_;
     float lastHealth_ = 0;
+    bool hadPlayer_ = false;            // a player to play with at the start
     bool deathTold_ = false;
     // Fingers: the turning drag, the held fire button, and one finger for taps.
     bool lookDown_ = false, fireDown_ = false, tapDown_ = false;

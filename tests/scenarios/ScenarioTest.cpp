@@ -12,12 +12,14 @@
 //   "twice":    run it again and require the same output and state hash
 //   "log":      lines that must appear, in this order (others may come between)
 //   "logCount": [{"text": prefix, "count" | "min" | "max": n}] lines that start with the text
-//   "trace":    [{"match": {key: value…}, "count" | "min" | "max": n}] events with those values
+//   "trace":    [{"match": {key: value…}, "count" | "min" | "max": n, "from", "until": seconds}]
+//               events with those values (at game times from ≤ t < until, when given)
 //   "traceOrder": [{key: value…}, …] events that must come in this order
 //   "dump":     [{"object": path, "component": type, "field": name,
 //                 "equals" | "min" | "max" | "near": value, "within": tolerance}]
 //               without "component" the field is the object's own ("position", "active", …);
 //               {"object": path, "absent": true} says no object has that path
+//   "gui":      [{"match": {key: value…}, "count" | "min" | "max": n}] items of the last GUI draw list
 #include "scenarios/Ravenmoor.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +173,7 @@ TEST_P(Scenario, Runs) {
     for (const auto& a : c["args"]) args.push_back(a.asString());
 
     bool wantTrace = c.isMember("trace") || c.isMember("traceOrder");
-    bool wantDump = c.isMember("dump");
+    bool wantDump = c.isMember("dump") || c.isMember("gui");
     scenario::Run run = scenario::ravenmoor(args, wantTrace, wantDump);
     ASSERT_EQ(run.exitCode, c.get("exit", 0).asInt()) << run.err;
     for (const auto& s : c["stderr"]) EXPECT_NE(run.err.find(s.asString()), std::string::npos) << s.asString() << "\n" << run.err;
@@ -193,8 +195,12 @@ TEST_P(Scenario, Runs) {
     }
 
     for (const auto& check : c["trace"]) {
-        auto n = std::count_if(run.trace.begin(), run.trace.end(), [&](const Json::Value& e) { return sameValue(check["match"], e); });
-        expectCount(check, static_cast<std::size_t>(n), "trace events " + text(check["match"]));
+        double from = check.get("from", -1.0).asDouble(), until = check.get("until", 1e300).asDouble();
+        auto n = std::count_if(run.trace.begin(), run.trace.end(), [&](const Json::Value& e) {
+            double t = e["time"].asDouble();
+            return t >= from && t < until && sameValue(check["match"], e);
+        });
+        expectCount(check, static_cast<std::size_t>(n), "trace events " + text(check));
     }
     std::size_t next = 0;
     for (const auto& want : c["traceOrder"]) {
@@ -210,6 +216,11 @@ TEST_P(Scenario, Runs) {
     if (wantDump) {
         ASSERT_FALSE(run.dump.isNull()) << "no dump was written";
         checkDump(run.dump, c["dump"]);
+        const Json::Value& gui = run.dump["state"]["gui"];
+        for (const auto& check : c["gui"]) {
+            auto n = std::count_if(gui.begin(), gui.end(), [&](const Json::Value& item) { return sameValue(check["match"], item); });
+            expectCount(check, static_cast<std::size_t>(n), "GUI items " + text(check["match"]));
+        }
     }
 
     if (c["twice"].asBool()) {
