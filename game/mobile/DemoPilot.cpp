@@ -589,20 +589,22 @@ void DemoPilot::releaseAll() {
     if (horizontal_ != 0) input_->axis("Horizontal", horizontal_ = 0);
 }
 
-void DemoPilot::Summary() {
+void DemoPilot::Summary() { sumUp(time().time); }
+
+void DemoPilot::sumUp(double gameSeconds) {
     ScoreManager* score = ScoreManager::find(world());
-    log().info("Demo summary after " + fixed(time().time + time().deltaTime, 2) + " s of game time");
+    log().info("Demo summary after " + fixed(gameSeconds, 2) + " s of game time");
     log().info("  kills: " + std::to_string(kills));
     if (score) log().info("  score: " + std::to_string(score->currentScore) + ", rank: " + std::to_string(score->rank));
     log().info("  shots fired: " + std::to_string(shotsFired));
     log().info("  reloads: " + std::to_string(reloads) + ", swaps: " + std::to_string(swaps) +
                ", pick-ups: " + std::to_string(pickups));
-    std::string lives = deaths == 0 ? "" : deaths == 1 ? ", died once" : ", died " + std::to_string(deaths) + " times";
-    if (!health) log().info("  player: no health component" + lives);
-    else if (health->hitPoints <= 0) log().info("  player: dead, after " + std::to_string(hitsTaken) + " hits");
+    std::string hits = ", after " + std::to_string(hitsTaken) + (hitsTaken == 1 ? " hit" : " hits");
+    if (deaths > 0) hits += " (" + std::to_string(deaths) + (deaths == 1 ? " death)" : " deaths)");
+    if (!health) log().info("  player: no health component" + hits);
+    else if (health->hitPoints <= 0) log().info("  player: dead" + hits);
     else
-        log().info("  player health: " + fixed(health->hitPoints, 0) + " of " + std::to_string(health->maxHitPoints) +
-                   ", after " + std::to_string(hitsTaken) + " hits" + lives);
+        log().info("  player health: " + fixed(health->hitPoints, 0) + " of " + std::to_string(health->maxHitPoints) + hits);
 }
 
 void DemoPilot::OnApplicationQuit() {
@@ -610,13 +612,13 @@ void DemoPilot::OnApplicationQuit() {
     if (over) return;
     over = true;
     releaseAll();
-    Summary();
+    sumUp(time().time);  // the run is over: the clock already stands at its end
 }
 
 void DemoPilot::finish() {
     over = true;
     doing = "over";
     releaseAll();
-    Summary();
+    sumUp(time().time + time().deltaTime);  // at the end of this, the last frame
     world().system<Device>().quit();
 }

@@ -131,6 +131,7 @@ private:
     void releaseAll();
     void finish();
     void keepTally();
+    void sumUp(double gameSeconds);
 
     std::shared_ptr<DemoInput> input_;
     std::vector<Known> known_;
