@@ -10,11 +10,15 @@ bash scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
 cmake --build build/release --target ravenmoor >&2
 
+# Seed 6 and a cap of 70 seconds (the pilot ends the run after 60) unless the arguments say otherwise.
+defaults=()
+[[ " $* " == *" --seed "* ]] || defaults+=(--seed 6)
+[[ " $* " == *" --seconds "* || " $* " == *" --frames "* ]] || defaults+=(--seconds 70)
+
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
 echo "== the arena, played by the demo pilot"
-# The pilot ends the run after 60 game seconds; --seconds is only a cap.
-if ! build/release/ravenmoor run content/scenes/arena-demo.json --seconds 70 --seed 6 "$@" 2>"$err"; then
+if ! build/release/ravenmoor run content/scenes/arena-demo.json "${defaults[@]}" "$@" 2>"$err"; then
   cat "$err" >&2
   exit 1
 fi
