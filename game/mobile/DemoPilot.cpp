@@ -35,6 +35,7 @@ RM_DESCRIBE(DemoPilot, "DemoPilot") {
     c.field("sightRange", &DemoPilot::sightRange);
     c.field("sightMask", &DemoPilot::sightMask);
     c.field("turnSpeed", &DemoPilot::turnSpeed);
+    c.field("scanSpeed", &DemoPilot::scanSpeed);
     c.field("aimTolerance", &DemoPilot::aimTolerance);
     c.field("keepDistance", &DemoPilot::keepDistance);
     c.field("retreatDistance", &DemoPilot::retreatDistance);
@@ -63,6 +64,8 @@ RM_DESCRIBE(DemoPilot, "DemoPilot") {
         if (p.dragArea.width <= 0 || p.dragArea.height <= 0)
             out.push_back({"dragArea", "the turning finger needs an area with a positive width and height"});
         if (p.turnSpeed <= 0) out.push_back({"turnSpeed", "must be above 0 degrees per second"});
+        if (p.scanSpeed < 0 || p.scanSpeed > p.turnSpeed)
+            out.push_back({"scanSpeed", "must lie between 0 and turnSpeed degrees per second"});
         if (p.aimTolerance <= 0) out.push_back({"aimTolerance", "must be above 0 degrees"});
         if (p.sightRange <= 0) out.push_back({"sightRange", "must be above 0 metres"});
         if (p.arriveDistance <= 0) out.push_back({"arriveDistance", "must be above 0 metres"});
@@ -386,7 +389,7 @@ void DemoPilot::wander(Plan& p) {
     }
     // Nowhere to go: look around.
     p.turn = true;
-    p.yaw = look->yaw + turnSpeed * 0.25f * time().deltaTime;
+    p.yaw = look->yaw + scanSpeed * time().deltaTime;
     p.pitch = 0;
 }
 

@@ -57,6 +57,7 @@ public:
     float sightRange = 40;         // metres; farther zombies are ignored
     rm::LayerMask sightMask;       // what blocks or ends a line of sight
     float turnSpeed = 240;         // degrees per second the finger turns the view at most
+    float scanSpeed = 60;          // degrees per second it looks around with nothing to do
     float aimTolerance = 2;        // degrees off the target at which it still fires
     float keepDistance = 10;       // walks toward a target farther than this
     float retreatDistance = 4;     // backs away from a target nearer than this
