@@ -122,6 +122,24 @@ bool SceneBuilder::build(const std::vector<std::shared_ptr<TemplatePlan>>& templ
         }
         setField(*p.component, *p.field->field, v);
     }
+    // Checks that need the built objects: what a component's object or its ancestors carry.
+    if (!failed_) {
+        std::vector<SceneObject*> stack(made_.rbegin(), made_.rend());
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            for (auto& c : o->components()) {
+                const ClassInfo& info = c->classInfo();
+                if (!info.validateAttached) continue;
+                std::vector<FieldProblem> problems;
+                info.validateAttached(*c, problems);
+                for (auto& p : problems)
+                    fail("object \"" + o->path() + "\", component \"" + info.name + "\"" +
+                         (p.field.empty() ? std::string() : ", field \"" + p.field + "\"") + ": " + p.message);
+            }
+            for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+        }
+    }
     if (failed_) {
         // Undo: nothing of a scene that could not be wired stays in the world.
         for (auto it = made_.rbegin(); it != made_.rend(); ++it) world_.destroyNow(**it);

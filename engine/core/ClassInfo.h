@@ -353,6 +353,9 @@ public:
     EntryFlags entries;
     std::type_index cppType = typeid(void);
     std::function<void(const Component&, std::vector<FieldProblem>&)> validate;  // optional
+    // Checks that need the component on its object (what else the object or its ancestors carry),
+    // run by the loader once the scene is built and wired, before any awake entry.
+    std::function<void(const Component&, std::vector<FieldProblem>&)> validateAttached;  // optional
 
     const FieldInfo* field(std::string_view n) const;
     const MethodInfo* method(std::uint32_t messageId) const {
@@ -451,6 +454,16 @@ public:
         };
         return *this;
     }
+    // Checks of the component in its place, once the scene is built (see ClassInfo).
+    template <class F>
+    ClassBuilder& validateAttached(F check) {
+        auto prev = info_.validateAttached;
+        info_.validateAttached = [prev, check](const Component& c, std::vector<FieldProblem>& out) {
+            if (prev) prev(c, out);
+            check(static_cast<const T&>(c), out);
+        };
+        return *this;
+    }
     // Inherit the description of a base component class.
     template <class B>
     ClassBuilder& base() {
@@ -462,6 +475,7 @@ public:
         info_.fields = b.fields;
         info_.methods = b.methods;
         if (b.validate && !info_.validate) info_.validate = b.validate;
+        if (b.validateAttached && !info_.validateAttached) info_.validateAttached = b.validateAttached;
         for (auto& f : own) replaceOrAdd(std::move(f));
         for (auto& m : ownMethods) info_.methods.push_back(m);
         return *this;

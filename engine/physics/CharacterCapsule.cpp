@@ -88,6 +88,10 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 RM_DESCRIBE(CharacterCapsule, "CharacterCapsule") {
     c.base<Collider>();
+    c.validateAttached([](const CharacterCapsule& x, std::vector<FieldProblem>& out) {
+        if (x.object().getComponent<RigidBody>())
+            out.push_back({"", "a CharacterCapsule and a RigidBody on one object fight over its pose; keep one"});
+    });
     c.property<float>("radius", [](const CharacterCapsule& x) { return x.radius(); },
                       [](CharacterCapsule& x, float v) { x.setRadius(v); });
     c.property<float>("height", [](const CharacterCapsule& x) { return x.height(); },

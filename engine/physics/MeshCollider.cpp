@@ -1,6 +1,7 @@
 #include "engine/physics/MeshCollider.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/physics/RigidBody.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -49,6 +50,13 @@ RM_DESCRIBE(MeshCollider, "MeshCollider") {
     c.validate([](const MeshCollider& x, std::vector<FieldProblem>& out) {
         std::string problem = x.meshProblem();
         if (!problem.empty()) out.push_back({x.vertices().empty() ? "vertices" : "triangles", problem});
+    });
+    c.validateAttached([](const MeshCollider& x, std::vector<FieldProblem>& out) {
+        if (x.convex() || x.isTrigger()) return;
+        RigidBody* body = x.object().getComponentInParent<RigidBody>();
+        if (body && !body->isKinematic())
+            out.push_back({"convex", "a mesh that is not convex cannot move with the dynamic RigidBody of \"" +
+                                         body->object().path() + "\"; make it convex or the body kinematic"});
     });
 }
 

@@ -117,3 +117,44 @@ TEST(PhysicsBadInput, BadValuesFromCodeNeverReachTheWorld) {
     ASSERT_TRUE(s.physics.rayCast({10.2f, 5, 0.2f}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.collider->object().name(), "Ground");
 }
+
+TEST(PhysicsBadInput, CollidersThatCannotWorkWithTheBodyAboveThemAreRefusedAtLoad) {
+    const char* mesh = R"({"type": "MeshCollider", "vertices": [[0,0,0],[1,0,0],[0,0,1]], "triangles": [0, 1, 2]})";
+    struct Case {
+        std::string scene;
+        const char* expect;  // empty: the scene loads
+    };
+    const Case cases[] = {
+        // A concave mesh on a child of a dynamic body: refused, naming the object and the field.
+        {std::string(R"({"objects": [{"name": "Crate", "components": [{"type": "RigidBody"}], "children": [
+            {"name": "Shell", "components": [)") + mesh + "]}]}]}",
+         "object \"Crate/Shell\", component \"MeshCollider\", field \"convex\""},
+        // The same under a kinematic body is fine, and so is a convex one under a dynamic body.
+        {std::string(R"({"objects": [{"name": "Lift", "components": [{"type": "RigidBody", "isKinematic": true}], "children": [
+            {"name": "Shell", "components": [)") + mesh + "]}]}]}",
+         ""},
+        {R"({"objects": [{"name": "Rock", "components": [{"type": "RigidBody"}, {"type": "MeshCollider", "convex": true,
+            "vertices": [[0,0,0],[1,0,0],[0,0,1],[0,1,0]], "triangles": [0, 1, 2, 0, 1, 3]}]}]})",
+         ""},
+        // A capsule mover and a body on one object.
+        {R"({"objects": [{"name": "Walker", "components": [{"type": "CharacterCapsule"}, {"type": "RigidBody"}]}]})",
+         "object \"Walker\", component \"CharacterCapsule\": a CharacterCapsule and a RigidBody on one object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        World world;
+        LogCapture log;
+        SceneLoadResult r = loadSceneText(world, c.scene, "bodies.json");
+        if (!*c.expect) {
+            EXPECT_TRUE(r.ok) << r.diagnostics.text();
+            continue;
+        }
+        EXPECT_FALSE(r.ok);
+        ASSERT_EQ(r.diagnostics.size(), 1u) << r.diagnostics.text();
+        EXPECT_NE(r.diagnostics.text().find(c.expect), std::string::npos) << r.diagnostics.text();
+        EXPECT_NE(r.diagnostics.text().find("bodies.json"), std::string::npos);
+        EXPECT_TRUE(world.roots().empty());  // nothing half-built
+        world.step();
+        EXPECT_EQ(world.allObjects().size(), 0u);
+    }
+}
