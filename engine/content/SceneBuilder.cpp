@@ -140,13 +140,16 @@ bool SceneBuilder::build(const std::vector<std::shared_ptr<TemplatePlan>>& templ
             for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
         }
     }
-    if (failed_) {
-        // Undo: nothing of a scene that could not be wired stays in the world.
-        for (auto it = made_.rbegin(); it != made_.rend(); ++it) world_.destroyNow(**it);
-        sceneRoots_.clear();
-        sceneObjects_ = 0;
-    }
+    // Undo: nothing of a scene that could not be wired stays in the world.
+    if (failed_) undo();
     return !failed_;
+}
+
+void SceneBuilder::undo() {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) world_.destroyNow(**it);
+    made_.clear();
+    sceneRoots_.clear();
+    sceneObjects_ = 0;
 }
 
 }  // namespace rm::content

@@ -25,6 +25,8 @@ public:
                const std::string& sceneFile);
 
     const std::vector<SceneObject*>& roots() const { return sceneRoots_; }
+    // Takes back everything build made (a check-only load builds, checks, then undoes).
+    void undo();
     std::uint64_t objectCount() const { return sceneObjects_; }
 
 private:

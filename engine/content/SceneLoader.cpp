@@ -27,14 +27,18 @@ SceneLoadResult loadSceneText(World& world, const std::string& text, const std::
         r.diagnostics.sort();
         return r;
     }
-    if (options.dryRun) {
-        r.ok = true;
-        return r;
-    }
-
     auto templates = compiler.newTemplates();
     world.beginAwakeBatch();
     content::SceneBuilder builder(world, r.diagnostics);
+    if (options.dryRun) {
+        // Build without waking anything, so the checks that need built objects run too, then take
+        // it all back: nothing awoke, so nothing ran.
+        r.ok = builder.build(templates, compiler.sceneRoots(), fileName);
+        builder.undo();
+        world.endAwakeBatch();
+        r.diagnostics.sort();
+        return r;
+    }
     if (!builder.build(templates, compiler.sceneRoots(), fileName)) {
         world.endAwakeBatch();
         return r;
