@@ -16,9 +16,12 @@ RM_DESCRIBE(EnemySpawner, "EnemySpawner") {
     c.state("wait", &EnemySpawner::wait);
     c.field("disableRenderers", &EnemySpawner::disableRenderers);
     c.method<&EnemySpawner::Spawn>("Spawn");
-    // No load-time check of the two lists: the loader checks a component's values before it wires
-    // references, so reference lists always read as empty there. A spawner with an empty list
-    // spawns nothing (see Spawn).
+    // The lists are references, so they are checked once the scene is built and wired. A spawner
+    // made in code with an empty list spawns nothing (see Spawn).
+    c.validateAttached([](const EnemySpawner& s, std::vector<FieldProblem>& out) {
+        if (s.spawnPoints.empty()) out.push_back({"spawnPoints", "a spawner needs at least one spawn point"});
+        if (s.enemyPrefabs.empty()) out.push_back({"enemyPrefabs", "a spawner needs at least one enemy template"});
+    });
 }
 
 void EnemySpawner::start() {

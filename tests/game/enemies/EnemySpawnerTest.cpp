@@ -1,4 +1,5 @@
 // Batches of enemies from a spawner, started as its trigger starts them while the player is inside.
+#include "engine/content/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterCapsule.h"
@@ -199,4 +200,33 @@ TEST(EnemySpawner, SwitchesOffItsMarkerRenderersWhenItStarts) {
     world.step();
     EXPECT_FALSE(marker->enabled());
     EXPECT_TRUE(other->enabled());
+}
+
+TEST(EnemySpawnerLoad, ASpawnerWithNothingToSpawnOrNowhereToSpawnIsRefusedAtLoad) {
+    struct Case {
+        const char* lists;
+        const char* expect;  // empty: loads
+    };
+    const Case cases[] = {
+        {R"("spawnPoints": ["point"], "enemyPrefabs": ["enemy"])", ""},
+        {R"("enemyPrefabs": ["enemy"])", "field \"spawnPoints\": a spawner needs at least one spawn point"},
+        {R"("spawnPoints": ["point"])", "field \"enemyPrefabs\": a spawner needs at least one enemy template"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lists);
+        rm::World world;
+        rm::LogCapture log;
+        std::string scene = std::string(R"({"objects": [
+            {"name": "Point", "id": "point"},
+            {"name": "Enemy", "id": "enemy"},
+            {"name": "Spawner", "components": [{"type": "EnemySpawner", )") + c.lists + "}]}]}";
+        rm::SceneLoadResult r = rm::loadSceneText(world, scene, "spawner.json");
+        if (!*c.expect) {
+            EXPECT_TRUE(r.ok) << r.diagnostics.text();
+            continue;
+        }
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.diagnostics.text().find(c.expect), std::string::npos) << r.diagnostics.text();
+        EXPECT_TRUE(world.roots().empty());
+    }
 }
