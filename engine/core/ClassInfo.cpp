@@ -1,7 +1,11 @@
 #include "engine/core/ClassInfo.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace rm {
 
@@ -107,6 +111,12 @@ static std::size_t editDistance(std::string_view a, std::string_view b) {
         std::swap(prev, cur);
     }
     return prev[b.size()];
+}
+
+bool isEngineType(const std::type_info& t) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name && std::string_view(name.get()).starts_with("rm::");
 }
 
 std::string nearestName(std::string_view name, const std::vector<std::string>& candidates) {

@@ -352,6 +352,10 @@ public:
     std::vector<MethodInfo> methods;
     EntryFlags entries;
     std::type_index cppType = typeid(void);
+    // A behaviour written for the game, as opposed to an engine component (sound source, collider,
+    // screen texture…): what "switch off the scripts" means when a weapon is put away or the
+    // player dies. Engine classes are the ones in namespace rm.
+    bool script = true;
     std::function<void(const Component&, std::vector<FieldProblem>&)> validate;  // optional
     // Checks that need the component on its object (what else the object or its ancestors carry),
     // run by the loader once the scene is built and wired, before any awake entry.
@@ -391,6 +395,7 @@ private:
 };
 
 std::string nearestName(std::string_view name, const std::vector<std::string>& candidates);
+bool isEngineType(const std::type_info& t);  // declared in namespace rm (or one inside it)
 
 template <class T>
 class ClassBuilder {
@@ -486,6 +491,7 @@ public:
         info->name = registeredName;
         info->cppName = cppName;
         info->cppType = typeid(T);
+        info->script = !isEngineType(typeid(T));
         if constexpr (!std::is_abstract_v<T>) info->create = [] { return std::unique_ptr<Component>(new T()); };
         info->entries = entryFlags();
         ClassBuilder b(*info);

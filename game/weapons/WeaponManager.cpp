@@ -66,12 +66,9 @@ namespace {
 const MessageName kDeselect("Deselect");
 const MessageName kDrawWeapon("DrawWeapon");
 
-// A script is one of the game's own behaviours, as opposed to the engine's components (sound
-// sources, colliders, screen textures...), which the switch leaves alone. The engine's classes all
-// live in namespace rm, whose mangled names begin with "N2rm".
-bool isScript(const Component& c) {
-    return !std::string_view(typeid(c).name()).starts_with("N2rm");
-}
+// A script is one of the game's own behaviours; the switch leaves the engine's components (sound
+// sources, colliders, screen textures...) alone.
+bool isScript(const Component& c) { return c.classInfo().script; }
 
 Component* firstScript(const SceneObject& o) {
     for (auto& c : o.components())

@@ -1,4 +1,5 @@
 #include "engine/core/World.h"
+#include "engine/services/NotificationHub.h"
 
 #include <gtest/gtest.h>
 
@@ -216,4 +217,11 @@ TEST_F(WorldTest, PosesFollowTheConventions) {
     c.setParent(nullptr);
     EXPECT_NEAR(c.position().y, w.y, 1e-5);  // world pose kept
     EXPECT_NEAR(c.position().z, w.z, 1e-5);
+}
+
+TEST(ClassInfoTest, EngineComponentsAreNotScripts) {
+    // Putting a weapon away or a player's death switches off scripts only; the engine's own
+    // components (here the hub) stay as they are.
+    EXPECT_TRUE(Recorder::staticClass().script);
+    EXPECT_FALSE(ClassRegistry::instance().find("NotificationHub")->script);
 }
