@@ -1,37 +1,18 @@
 // A whole level run by `ravenmoor run` with a touch timeline: the player aims, holds the fire button
 // at the zombie ahead, turns by a drag and kills the second. Checked on what the run printed, on
 // its trace and on its final dump.
+#include "scenarios/Ravenmoor.h"
+
 #include <json/json.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
 const std::string kFixtures = std::string(RM_FIXTURE_DIR) + "/weapons/";
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-Json::Value parse(const std::string& text) {
-    Json::Value v;
-    Json::CharReaderBuilder b;
-    std::string errors;
-    std::istringstream in(text);
-    EXPECT_TRUE(Json::parseFromStream(b, in, &v, &errors)) << errors;
-    return v;
-}
 
 struct RunResult {
     int code = -1;
@@ -40,24 +21,10 @@ struct RunResult {
     std::vector<Json::Value> trace;
 };
 
-RunResult twoKills(const std::string& tag) {
-    auto dir = std::filesystem::temp_directory_path() / ("ravenmoor-two-kills-" + std::to_string(::getpid()) + tag);
-    std::filesystem::create_directories(dir);
-    std::string d = dir.string();
-    std::string cmd = std::string(RM_RAVENMOOR_EXE) + " run " + kFixtures + "two-kills.json --input " + kFixtures +
-                      "two-kills.txt --seconds 6 --dump " + d + "/dump.json --trace " + d + "/trace.jsonl >" + d +
-                      "/out 2>" + d + "/err";
-    int status = std::system(cmd.c_str());
-    RunResult r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(d + "/out");
-    r.err = slurp(d + "/err");
-    r.dump = parse(slurp(d + "/dump.json"));
-    std::istringstream lines(slurp(d + "/trace.jsonl"));
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) r.trace.push_back(parse(line));
-    std::filesystem::remove_all(dir);
-    return r;
+RunResult twoKills() {
+    scenario::Run run = scenario::ravenmoor(
+        {"run", kFixtures + "two-kills.json", "--input", kFixtures + "two-kills.txt", "--seconds", "6"}, true, true);
+    return {run.exitCode, run.out, run.err, run.dump, run.trace};
 }
 
 // The component of a type on a root object of the dump, merged with its state fields.
@@ -89,7 +56,7 @@ std::vector<double> soundTimes(const RunResult& r, const std::string& clip) {
 }  // namespace
 
 TEST(TwoKillsScenario, ScoreAndRankFollowTwoKills) {
-    RunResult r = twoKills("a");
+    RunResult r = twoKills();
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "");  // nothing logged: no warning, no error, no missing receiver
 
@@ -121,7 +88,7 @@ TEST(TwoKillsScenario, ScoreAndRankFollowTwoKills) {
 }
 
 TEST(TwoKillsScenario, SameSeedAndInputGiveTheSameRun) {
-    RunResult a = twoKills("b"), b = twoKills("c");
+    RunResult a = twoKills(), b = twoKills();
     ASSERT_EQ(a.code, 0);
     EXPECT_EQ(a.dump, b.dump);
     EXPECT_EQ(a.trace.size(), b.trace.size());
