@@ -678,8 +678,14 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
     Vec3 k = b.inertiaTensorScale();
     if (finite(k) && k.x > 0 && k.y > 0 && k.z > 0) inertia *= toBt(k);
     btRigidBody& body = *s.body;
-    if (b.isKinematic()) body.setMassProps(0, btVector3(0, 0, 0));
-    else body.setMassProps(mass, inertia);
+    if (b.isKinematic()) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        // Bullet marks every body of mass 0 as static; a kinematic one moves, and two static objects
+        // are never paired, so it would pass through triggers unnoticed.
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+    } else {
+        body.setMassProps(mass, inertia);
+    }
     body.updateInertiaTensor();
     body.setGravity(b.useGravity() && !b.isKinematic() ? toBt(gravity_) : btVector3(0, 0, 0));
     btVector3 lin(b.freezePosition(0) ? 0.f : 1.f, b.freezePosition(1) ? 0.f : 1.f, b.freezePosition(2) ? 0.f : 1.f);

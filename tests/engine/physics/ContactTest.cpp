@@ -156,3 +156,48 @@ TEST(PhysicsContacts, CallbackMayDestroyWhatItTouches) {
     EXPECT_EQ(s.physics.bodyCount(), 0u);
     EXPECT_EQ(s.world.find("A"), nullptr);
 }
+
+namespace {
+// Slides its object along +x at 2 m/s in every physics step.
+class Slider : public Component {
+    RM_COMPONENT_CLASS(Slider)
+public:
+    void fixedUpdate() override { object().setPosition(object().position() + Vec3(2.0f * time().deltaTime, 0, 0)); }
+};
+}  // namespace
+RM_DESCRIBE(Slider, "TestSlider") {}
+
+TEST(PhysicsContacts, KinematicBodySlidingThroughAZone) {
+    // A lift or door moved by a script, passing a zone that stands still or is itself carried.
+    struct Case {
+        const char* what;
+        bool moverTrigger, zoneTrigger, zoneKinematic;
+        bool expectEvents;
+    };
+    const Case cases[] = {
+        {"kinematic body through a static trigger", false, true, false, true},
+        {"kinematic trigger through a static solid", true, false, false, true},
+        {"kinematic body through a kinematic trigger", false, true, true, true},
+        {"kinematic body past a static solid: nothing to report", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsScene s;
+        auto& zone = s.box("Zone", {0, 0, 0}, {1, 1, 1}, c.zoneKinematic ? 1.0f : 0.0f);
+        zone.getComponent<BoxCollider>()->setTrigger(c.zoneTrigger);
+        if (c.zoneKinematic) zone.getComponent<RigidBody>()->setKinematic(true);
+        auto& lift = s.box("Lift", {-3, 0, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
+        lift.getComponent<BoxCollider>()->setTrigger(c.moverTrigger);
+        lift.getComponent<RigidBody>()->setKinematic(true);
+        lift.addComponent<Slider>();
+        auto* zoneProbe = zone.addComponent<PhysicsProbe>();
+        auto* liftProbe = lift.addComponent<PhysicsProbe>();
+        s.steps(150);  // three seconds: in, through and out
+        using Events = std::vector<std::string>;
+        EXPECT_EQ(zoneProbe->folded(), c.expectEvents ? (Events{"trigger enter Lift", "trigger stay Lift", "trigger exit Lift"})
+                                                       : Events{});
+        EXPECT_EQ(liftProbe->folded(), c.expectEvents ? (Events{"trigger enter Zone", "trigger stay Zone", "trigger exit Zone"})
+                                                      : Events{});
+        EXPECT_NEAR(lift.position().x, 3.0f, 1e-3f);
+    }
+}
