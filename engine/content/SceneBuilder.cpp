@@ -60,6 +60,7 @@ SceneObject* SceneBuilder::buildNode(const NodePlan& n, SceneObject* parent, Sce
             }
             applyPose(*target, ov);
             for (auto& c : ov.components) addComponent(*target, c.plan, c.index, outer);
+            for (auto& ch : ov.children) buildNode(ch, target, outer, false);
         }
         for (auto& ch : n.children) buildNode(ch, o, outer, false);
         return o;

@@ -53,7 +53,8 @@ const std::vector<std::string> kObjectKeys = {"name", "id", "tag", "layer", "act
                                               "components", "children"};
 const std::vector<std::string> kInstanceKeys = {"template", "name", "id", "tag", "layer", "active", "position",
                                                 "rotation", "scale", "components", "children", "overrides"};
-const std::vector<std::string> kOverrideKeys = {"tag", "layer", "active", "position", "rotation", "scale", "components"};
+const std::vector<std::string> kOverrideKeys = {"tag", "layer", "active", "position", "rotation", "scale", "components",
+                                                "children"};
 const std::vector<std::string> kFileKeys = {"name", "include", "layers", "objects", "templates", "assets", "state"};
 
 bool contains(const std::vector<std::string>& v, std::string_view s) { return std::find(v.begin(), v.end(), s) != v.end(); }
@@ -70,21 +71,83 @@ const Json::Value* listAt(const JsonSource& src, Diagnostics& out, const Json::V
 
 }  // namespace
 
-void viewChildren(const NodePlan& n, std::vector<const NodePlan*>& out) {
-    if (n.instanceOf) viewChildren(n.instanceOf->root, out);
-    for (auto& c : n.children) out.push_back(&c);
+// ---------------------------------------------------------------------------------------------
+// the tree as it will be built
+
+void PlanCursor::enter(const NodePlan& n) {
+    node_ = &n;
+    const NodePlan* p = &n;
+    for (; p->instanceOf; p = &p->instanceOf->root) contexts_.push_back({p, {}});
+    base_ = p;
 }
 
-void viewClasses(const NodePlan& n, std::vector<const ClassInfo*>& out) {
-    if (!n.instanceOf) {
-        for (auto& c : n.components) out.push_back(c.cls);
-        return;
+template <class F>
+bool PlanCursor::eachChild(F&& f) const {
+    for (auto& c : base_->children)
+        if (f(c, contexts_.size())) return true;
+    for (std::size_t i = contexts_.size(); i-- > 0;) {
+        const Context& c = contexts_[i];
+        // Children the instance itself adds sit at its root; the rest come with its overrides.
+        if (c.at.empty())
+            for (auto& k : c.instance->children)
+                if (f(k, i)) return true;
+        for (auto& o : c.instance->overrides)
+            if (o.path == c.at)
+                for (auto& k : o.children)
+                    if (f(k, i)) return true;
     }
-    viewClasses(n.instanceOf->root, out);
-    for (auto& o : n.overrides)
-        if (o.path.empty())
-            for (auto& c : o.components)
-                if (c.index < 0) out.push_back(c.plan.cls);
+    return false;
+}
+
+std::size_t PlanCursor::childCount() const {
+    std::size_t n = 0;
+    eachChild([&](const NodePlan&, std::size_t) { return ++n, false; });
+    return n;
+}
+
+void PlanCursor::children(std::vector<const NodePlan*>& out) const {
+    eachChild([&](const NodePlan& k, std::size_t) { return out.push_back(&k), false; });
+}
+
+void PlanCursor::classes(std::vector<const ClassInfo*>& out) const {
+    for (auto& c : base_->components) out.push_back(c.cls);
+    for (std::size_t i = contexts_.size(); i-- > 0;)
+        for (auto& o : contexts_[i].instance->overrides)
+            if (o.path == contexts_[i].at)
+                for (auto& c : o.components)
+                    if (c.index < 0) out.push_back(c.plan.cls);
+}
+
+void PlanCursor::descend(const NodePlan& next, std::size_t reach, std::uint32_t index) {
+    contexts_.resize(reach);
+    for (auto& c : contexts_) c.at.push_back(index);
+    enter(next);
+}
+
+bool PlanCursor::down(std::size_t index) {
+    std::size_t k = 0;
+    const NodePlan* next = nullptr;
+    std::size_t reach = 0;
+    eachChild([&](const NodePlan& c, std::size_t r) {
+        if (k++ != index) return false;
+        next = &c, reach = r;
+        return true;
+    });
+    if (next) descend(*next, reach, static_cast<std::uint32_t>(index));
+    return next != nullptr;
+}
+
+bool PlanCursor::down(std::string_view name, std::uint32_t& index) {
+    std::uint32_t k = 0;
+    const NodePlan* next = nullptr;
+    std::size_t reach = 0;
+    eachChild([&](const NodePlan& c, std::size_t r) {
+        if (c.name != name) return ++k, false;
+        next = &c, reach = r;
+        return true;
+    });
+    if (next) descend(*next, reach, index = k);
+    return next != nullptr;
 }
 
 Where SceneCompiler::Scope::where() const {
@@ -473,24 +536,25 @@ bool SceneCompiler::compileNode(const Scope& s, const Json::Value& j, std::vecto
             if (compileComponent(s, (*list)[i], where, cp, nullptr)) out.components.push_back(std::move(cp));
         }
     }
-    compileChildren(s, children, path, objPath, where, 0, out);
+    compileChildren(s, children, path, objPath, where, 0, out.children, out.objectCount);
     return true;
 }
 
 void SceneCompiler::compileChildren(const Scope& s, const Json::Value* list, std::vector<std::uint32_t>& path,
-                                    const std::string& objPath, const Where& where, std::size_t firstIndex, NodePlan& out) {
+                                    const std::string& objPath, const Where& where, std::size_t firstIndex,
+                                    std::vector<NodePlan>& into, std::uint64_t& count) {
     const Json::Value* children = listAt(*s.file->json, out_, list, "children", where);
     if (!children) return;
-    out.children.resize(children->size());
+    into.resize(children->size());
     for (Json::ArrayIndex i = 0; i < children->size(); ++i) {
         path.push_back(static_cast<std::uint32_t>(firstIndex + i));
-        compileNode(s, (*children)[i], path, objPath, out.children[i]);
+        compileNode(s, (*children)[i], path, objPath, into[i]);
         path.pop_back();
-        out.objectCount = saturatingAdd(out.objectCount, out.children[i].objectCount);
+        count = saturatingAdd(count, into[i].objectCount);
     }
 }
 
-void SceneCompiler::compileOverride(const Scope& s, const Json::Value& j, const NodePlan& target, std::vector<std::uint32_t> path,
+void SceneCompiler::compileOverride(const Scope& s, const Json::Value& j, const PlanCursor& target, std::vector<std::uint32_t> path,
                                     const Where& where, const std::vector<std::string>& keys, NodePlan& out) {
     const JsonSource& src = *s.file->json;
     NodeOverride o;
@@ -504,7 +568,8 @@ void SceneCompiler::compileOverride(const Scope& s, const Json::Value& j, const 
     }
     if (const Json::Value* list = listAt(src, out_, comps, "components", where)) {
         std::vector<const ClassInfo*> classes;
-        viewClasses(target, classes);
+        target.classes(classes);
+        const NodePlan& plain = target.node();
         for (Json::ArrayIndex i = 0; i < list->size(); ++i) {
             const Json::Value& cj = (*list)[i];
             const ClassInfo* cls =
@@ -514,7 +579,9 @@ void SceneCompiler::compileOverride(const Scope& s, const Json::Value& j, const 
             for (std::size_t k = 0; cls && k < classes.size() && index < 0; ++k)
                 if (classes[k] == cls) index = static_cast<int>(k);
             // The template's own values, when they are plainly there, join the class's checks.
-            const ComponentPlan* base = index >= 0 && !target.instanceOf ? &target.components[static_cast<std::size_t>(index)] : nullptr;
+            const ComponentPlan* base = index >= 0 && !plain.instanceOf && static_cast<std::size_t>(index) < plain.components.size()
+                                            ? &plain.components[static_cast<std::size_t>(index)]
+                                            : nullptr;
             NodeOverride::Component c;
             c.index = index;
             if (compileComponent(s, cj, where, c.plan, base)) o.components.push_back(std::move(c));
@@ -549,7 +616,8 @@ bool SceneCompiler::compileInstance(const Scope& s, const Json::Value& j, std::v
     if (j.isMember("id")) recordId(s, j["id"], path, where);
 
     // The instance's own keys change the template's root; "overrides" change objects inside it.
-    compileOverride(s, j, t.plan->root, {}, where, kInstanceKeys, out);
+    compileOverride(s, j, PlanCursor(t.plan->root), {}, where, kInstanceKeys, out);
+    out.objectCount = t.plan->root.objectCount;
 
     const Json::Value& ovs = j["overrides"];
     if (!ovs.isNull() && !ovs.isObject())
@@ -557,18 +625,16 @@ bool SceneCompiler::compileInstance(const Scope& s, const Json::Value& j, std::v
     else if (ovs.isObject()) {
         for (auto& m : members(ovs)) {
             // Walk the template's tree by child names.
-            const NodePlan* node = &t.plan->root;
+            PlanCursor node(t.plan->root);
             std::vector<std::uint32_t> opath;
             std::size_t start = 0;
             bool found = !m.name.empty();
             while (found && start <= m.name.size()) {
                 std::size_t slash = m.name.find('/', start);
                 std::string_view part = m.name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-                std::vector<const NodePlan*> kids;
-                viewChildren(*node, kids);
-                found = false;
-                for (std::size_t k = 0; k < kids.size() && !found; ++k)
-                    if (kids[k]->name == part) node = kids[k], opath.push_back(static_cast<std::uint32_t>(k)), found = true;
+                std::uint32_t k = 0;
+                found = node.down(part, k);
+                if (found) opath.push_back(k);
                 if (slash == std::string_view::npos) break;
                 start = slash + 1;
             }
@@ -582,14 +648,20 @@ bool SceneCompiler::compileInstance(const Scope& s, const Json::Value& j, std::v
                 src.error(out_, *m.value, prefixed(owhere, "expected an object, got " + describeJson(*m.value)));
                 continue;
             }
-            compileOverride(s, *m.value, *node, opath, owhere, kOverrideKeys, out);
+            compileOverride(s, *m.value, node, opath, owhere, kOverrideKeys, out);
+            NodeOverride& o = out.overrides.back();
+            o.name = std::string(m.name);
+            if (const Json::Value* added = m.value->find("children", "children" + 8)) {
+                // Ids inside them are counted from the scope's root, through the instance.
+                std::vector<std::uint32_t> at = path;
+                at.insert(at.end(), opath.begin(), opath.end());
+                compileChildren(s, added, at, joinPath(objPath, o.name), owhere, node.childCount(), o.children, out.objectCount);
+            }
         }
     }
 
-    out.objectCount = t.plan->root.objectCount;
-    std::vector<const NodePlan*> kids;
-    viewChildren(t.plan->root, kids);
-    compileChildren(s, j.isMember("children") ? &j["children"] : nullptr, path, objPath, where, kids.size(), out);
+    compileChildren(s, j.isMember("children") ? &j["children"] : nullptr, path, objPath, where,
+                    PlanCursor(t.plan->root).childCount(), out.children, out.objectCount);
     return true;
 }
 
@@ -712,7 +784,7 @@ bool SceneCompiler::findPath(const Scope& s, const std::string& path, std::vecto
     out.clear();
     std::size_t start = 0;
     const NodePlan* node = nullptr;
-    std::vector<const NodePlan*> kids;
+    std::optional<PlanCursor> cursor;
     while (true) {
         std::size_t slash = path.find('/', start);
         std::string_view part(path.data() + start, (slash == std::string::npos ? path.size() : slash) - start);
@@ -731,19 +803,11 @@ bool SceneCompiler::findPath(const Scope& s, const std::string& path, std::vecto
                 node = &sceneRoots_[it->second];
                 out.push_back(static_cast<std::uint32_t>(it->second));
             }
+            cursor.emplace(*node);
         } else {
-            const NodePlan* next = nullptr;
-            if (!node->instanceOf) {
-                for (std::size_t k = 0; k < node->children.size() && !next; ++k)
-                    if (node->children[k].name == part) next = &node->children[k], out.push_back(static_cast<std::uint32_t>(k));
-            } else {
-                kids.clear();
-                viewChildren(*node, kids);
-                for (std::size_t k = 0; k < kids.size() && !next; ++k)
-                    if (kids[k]->name == part) next = kids[k], out.push_back(static_cast<std::uint32_t>(k));
-            }
-            if (!next) return false;
-            node = next;
+            std::uint32_t k = 0;
+            if (!cursor->down(part, k)) return false;
+            out.push_back(k);
         }
         if (slash == std::string::npos) return true;
         start = slash + 1;
@@ -755,30 +819,31 @@ std::vector<std::string> SceneCompiler::scopeNames(const Scope& s) const {
     std::vector<std::string> out;
     for (auto& [id, e] : s.file->ids)
         if (e.scope == s.templateName) out.push_back(id);
-    std::vector<std::pair<const NodePlan*, std::string>> stack;
-    if (s.templateRoot) stack.emplace_back(s.templateRoot, s.templateRoot->name);
+    std::vector<std::pair<PlanCursor, std::string>> stack;
+    if (s.templateRoot) stack.emplace_back(PlanCursor(*s.templateRoot), s.templateRoot->name);
     else
-        for (auto& r : sceneRoots_) stack.emplace_back(&r, r.name);
+        for (auto& r : sceneRoots_) stack.emplace_back(PlanCursor(r), r.name);
     while (!stack.empty() && out.size() < 20000) {
-        auto [n, p] = stack.back();
+        auto [n, p] = std::move(stack.back());
         stack.pop_back();
         out.push_back(p);
         std::vector<const NodePlan*> kids;
-        viewChildren(*n, kids);
-        for (auto* k : kids) stack.emplace_back(k, p + "/" + k->name);
+        n.children(kids);
+        for (std::size_t k = 0; k < kids.size(); ++k) {
+            PlanCursor c = n;
+            c.down(k);
+            stack.emplace_back(std::move(c), p + "/" + kids[k]->name);
+        }
     }
     for (auto& n : templateOrder_) out.push_back(n);
     return out;
 }
 
-static const NodePlan* planAt(const NodePlan& root, const std::vector<std::uint32_t>& path, std::size_t from) {
-    const NodePlan* n = &root;
-    for (std::size_t i = from; i < path.size() && n; ++i) {
-        std::vector<const NodePlan*> kids;
-        viewChildren(*n, kids);
-        n = path[i] < kids.size() ? kids[path[i]] : nullptr;
-    }
-    return n;
+static std::optional<PlanCursor> planAt(const NodePlan& root, const std::vector<std::uint32_t>& path, std::size_t from) {
+    PlanCursor c(root);
+    for (std::size_t i = from; i < path.size(); ++i)
+        if (!c.down(path[i])) return std::nullopt;
+    return c;
 }
 
 bool SceneCompiler::checkClass(const Scope& s, const RefTarget& target, const FieldType& t, const Json::Value& j,
@@ -789,15 +854,15 @@ bool SceneCompiler::checkClass(const Scope& s, const RefTarget& target, const Fi
     std::vector<const ClassInfo*> classes;
     std::string what;
     if (target.kind == RefTarget::Kind::Local) {
-        const NodePlan* n = s.templateRoot ? planAt(*s.templateRoot, target.path, 1) : planAt(sceneRoots_[target.path[0]], target.path, 1);
-        if (n) viewClasses(*n, classes);
+        auto n = s.templateRoot ? planAt(*s.templateRoot, target.path, 1) : planAt(sceneRoots_[target.path[0]], target.path, 1);
+        if (n) n->classes(classes);
         what = "object";
     } else {
         auto plan = library_ ? library_->templatePlan(target.templateName) : nullptr;
         auto it = templates_.find(target.templateName);
         if (!plan && it != templates_.end()) plan = it->second.plan;
         if (plan) {
-            if (const NodePlan* n = planAt(plan->root, target.path, 0)) viewClasses(*n, classes);
+            if (auto n = planAt(plan->root, target.path, 0)) n->classes(classes);
         } else if (SceneObject* o = world_.findTemplate(target.templateName)) {
             for (std::uint32_t i : target.path) o = o ? o->child(i) : nullptr;
             if (o)
@@ -834,16 +899,16 @@ bool SceneCompiler::resolveRef(const Scope& s, const Json::Value& j, const Field
         out.kind = RefTarget::Kind::Template;
         out.templateName = name;
         std::size_t start = 0;
-        const NodePlan* node = plan ? &plan->root : nullptr;
+        std::optional<PlanCursor> node;
+        if (plan) node.emplace(plan->root);
         while (!sub.empty() && start <= sub.size()) {
             std::size_t slash = sub.find('/', start);
             std::string part = sub.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
             bool found = false;
             if (node) {
-                std::vector<const NodePlan*> kids;
-                viewChildren(*node, kids);
-                for (std::size_t k = 0; k < kids.size() && !found; ++k)
-                    if (kids[k]->name == part) node = kids[k], out.path.push_back(static_cast<std::uint32_t>(k)), found = true;
+                std::uint32_t k = 0;
+                found = node->down(part, k);
+                if (found) out.path.push_back(k);
             } else {
                 for (std::size_t k = 0; k < made->childCount() && !found; ++k)
                     if (made->child(k)->name() == part)
@@ -925,8 +990,10 @@ void SceneCompiler::resolveNode(const Scope& s, NodePlan& n, const std::string& 
     Where scopeWhere = s.where();
     Where where(s.templateName.empty() ? nullptr : &scopeWhere, "object", path);
     for (auto& c : n.components) resolveComponent(s, c, where);
-    for (auto& o : n.overrides)
+    for (auto& o : n.overrides) {
         for (auto& c : o.components) resolveComponent(s, c.plan, where);
+        for (auto& ch : o.children) resolveNode(s, ch, joinPath(path, o.name));
+    }
     for (auto& ch : n.children) resolveNode(s, ch, path);
 }
 
@@ -935,8 +1002,10 @@ static void forgetSources(NodePlan& n) {
         for (auto& f : c.fields) f.source = nullptr;
     };
     for (auto& c : n.components) forget(c);
-    for (auto& o : n.overrides)
+    for (auto& o : n.overrides) {
         for (auto& c : o.components) forget(c.plan);
+        for (auto& ch : o.children) forgetSources(ch);
+    }
     for (auto& ch : n.children) forgetSources(ch);
 }
 

@@ -32,6 +32,34 @@ struct SourceFile {
     std::map<std::string, Id, std::less<>> ids;
 };
 
+// Walks the tree an object will have once built, from its plan: what a template holds, then what
+// each instance on the way changes and adds inside it, the innermost first (the order building
+// applies them in). Child indices are those of the built objects.
+class PlanCursor {
+public:
+    explicit PlanCursor(const NodePlan& n) { enter(n); }
+    const NodePlan& node() const { return *node_; }
+    std::size_t childCount() const;
+    void classes(std::vector<const ClassInfo*>& out) const;
+    void children(std::vector<const NodePlan*>& out) const;
+    bool down(std::size_t index);                           // false when there is no such child
+    bool down(std::string_view name, std::uint32_t& index);  // the first child of that name
+
+private:
+    struct Context {
+        const NodePlan* instance;
+        std::vector<std::uint32_t> at;  // where the cursor stands, from the instance's root
+    };
+    void enter(const NodePlan& n);
+    void descend(const NodePlan& next, std::size_t reach, std::uint32_t index);
+    // Calls f(child, how many contexts reach into it) in order until f returns true.
+    template <class F>
+    bool eachChild(F&& f) const;
+    std::vector<Context> contexts_;  // outermost first
+    const NodePlan* node_ = nullptr;
+    const NodePlan* base_ = nullptr;  // the plain object at the end of the node's instance chain
+};
+
 class SceneCompiler {
 public:
     SceneCompiler(World& world, Diagnostics& out, const SceneLoadOptions& options);
@@ -86,8 +114,8 @@ private:
     bool compileInstance(const Scope& s, const Json::Value& j, std::vector<std::uint32_t>& path,
                          const std::string& parentPath, NodePlan& out);
     void compileChildren(const Scope& s, const Json::Value* list, std::vector<std::uint32_t>& path, const std::string& objPath,
-                         const Where& where, std::size_t firstIndex, NodePlan& out);
-    void compileOverride(const Scope& s, const Json::Value& j, const NodePlan& target, std::vector<std::uint32_t> path,
+                         const Where& where, std::size_t firstIndex, std::vector<NodePlan>& into, std::uint64_t& count);
+    void compileOverride(const Scope& s, const Json::Value& j, const PlanCursor& target, std::vector<std::uint32_t> path,
                          const Where& where, const std::vector<std::string>& keys, NodePlan& out);
     bool compileComponent(const Scope& s, const Json::Value& j, const Where& where, ComponentPlan& out,
                           const ComponentPlan* base);
@@ -126,8 +154,5 @@ private:
     AssetFinder assetFinder_;
 };
 
-// The tree an instance shows: the template's children, then its own; its components likewise.
-void viewChildren(const NodePlan& n, std::vector<const NodePlan*>& out);
-void viewClasses(const NodePlan& n, std::vector<const ClassInfo*>& out);
 
 }  // namespace rm::content

@@ -46,6 +46,8 @@ struct ComponentPlan {
     std::vector<FieldPlan> fields;
 };
 
+struct NodePlan;
+
 // A change an instance makes to the template's tree: to its root (empty path) or a descendant.
 struct NodeOverride {
     std::vector<std::uint32_t> path;
@@ -59,6 +61,8 @@ struct NodeOverride {
         ComponentPlan plan;
     };
     std::vector<Component> components;
+    std::string name;               // the path as written, for messages
+    std::vector<NodePlan> children;  // added after the target's own (never at the root)
 };
 
 struct TemplatePlan;

@@ -107,6 +107,57 @@ TEST(SceneLoader, TemplateInstancesTakeOverridesAndKeepTheirOwnReferences) {
     EXPECT_EQ(copy->getComponent<TestProp>()->target.get(), copy->find("Hips/Head"));
 }
 
+TEST(SceneLoader, InstancesAddChildrenDeepInsideTheirTemplate) {
+    // A template from a template that arms the zombie's hips, and an instance that adds more there,
+    // changes what the inner template added and reaches into it; the scene refers into all of it.
+    std::string text = R"({"include": ["armed-templates.json"], "objects": [
+        {"name": "Boss"},
+        {"template": "armedZombie", "name": "Arm", "overrides": {
+          "Hips": {"components": [{"type": "TestSphere", "radius": 0.9}],
+                   "children": [{"name": "Knife", "id": "knife",
+                                 "components": [{"type": "TestProp", "label": "knife", "target": "Boss", "body": "Arm/Hips"}]}]},
+          "Hips/Claw": {"components": [{"type": "TestProp", "count": 7}], "children": [{"name": "Tip"}]}}},
+        {"name": "Watcher", "components": [{"type": "TestWatcher", "watched": "Arm/Hips/Knife"},
+                                           {"type": "TestProp", "targets": ["knife", "Arm/Hips/Claw/Tip", "Arm/Hips/Claw"]}]}]})";
+    World w;
+    auto r = loadSceneText(w, text, kDir + "armed.json");
+    ASSERT_TRUE(r.ok) << r.diagnostics.text();
+
+    SceneObject* hips = object(w, "Arm/Hips");
+    ASSERT_NE(hips, nullptr);
+    ASSERT_EQ(hips->childCount(), 3u);  // the template's, the inner template's, then the instance's
+    EXPECT_EQ(hips->child(0)->name(), "Head");
+    EXPECT_EQ(hips->child(1)->name(), "Claw");
+    EXPECT_EQ(hips->child(2)->name(), "Knife");
+    ASSERT_EQ(hips->components().size(), 1u);  // the inner template's sphere, changed, not a second one
+    EXPECT_FLOAT_EQ(hips->getComponent<TestSphere>()->radius, 0.9f);
+
+    auto* claw = component<TestProp>(w, "Arm/Hips/Claw");
+    ASSERT_NE(claw, nullptr);
+    EXPECT_EQ(claw->label, "claw");
+    EXPECT_EQ(claw->count, 7);
+    EXPECT_EQ(claw->target.get(), object(w, "Arm/Hips/Head"));  // the template's reference, in the copy
+    EXPECT_NE(object(w, "Arm/Hips/Claw/Tip"), nullptr);
+
+    auto* knife = component<TestProp>(w, "Arm/Hips/Knife");
+    ASSERT_NE(knife, nullptr);
+    EXPECT_EQ(knife->target.get(), object(w, "Boss"));  // the instance's references stay in the scene
+    EXPECT_EQ(knife->body.get(), hips->getComponent<TestSphere>());
+
+    EXPECT_EQ(component<TestWatcher>(w, "Watcher")->watched.get(), knife);
+    auto& targets = component<TestProp>(w, "Watcher")->targets;
+    ASSERT_EQ(targets.size(), 3u);
+    EXPECT_EQ(targets[0].get(), object(w, "Arm/Hips/Knife"));
+    EXPECT_EQ(targets[1].get(), object(w, "Arm/Hips/Claw/Tip"));
+    EXPECT_EQ(targets[2].get(), object(w, "Arm/Hips/Claw"));
+
+    // The template itself holds only what it adds.
+    SceneObject* copy = w.spawn(w.findTemplate("armedZombie"), Vec3(0), math::identity());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->find("Hips")->childCount(), 2u);
+    EXPECT_EQ(copy->find("Hips/Claw")->getComponent<TestProp>()->target.get(), copy->find("Hips/Head"));
+}
+
 TEST(SceneLoader, AwakeRunsOnlyOnceEveryReferenceIsWired) {
     World w;
     ASSERT_TRUE(loadScene(w, kDir + "scene.json").ok);
@@ -233,6 +284,8 @@ TEST(SceneLoader, ReportsEachFaultWhereItIs) {
         {"cycle.templates.json", R"(4:50: error: template instances form a cycle: "a" -> "b" -> "a")"},
         {"class-check.json", R"(3:70: error: object "Ball", component "TestSphere", field "radius": must be greater than 0)"},
         {"missing-include.json", R"(2:15: error: "include": cannot read "{dir}nowhere.json")"},
+        {"added-child.json",
+         R"(3:66: error: object "z/Hips/Bad", component "TestProp", field "count": expected a whole number, got the string "many")"},
     };
     const std::string dir = kDir + "errors/";
     for (auto& [file, expected] : cases) {
