@@ -758,11 +758,12 @@ bool SceneCompiler::compileComponent(const Scope& s, const Json::Value& j, const
 
 void SceneCompiler::runChecks(const Scope& s, const Json::Value& typeValue, const Where& where, const ComponentPlan& plan,
                               const ComponentPlan* base) {
-    // The class checks its values on a scratch copy; references are not wired yet.
+    // The class checks its values on a scratch copy, which belongs to no object: references are
+    // not wired yet, and read-outs (a camera's pixel rectangle) need the object they are read off.
     std::unique_ptr<Component> scratch = plan.cls->create();
     auto apply = [&](const ComponentPlan& p) {
         for (auto& fp : p.fields)
-            if (!fp.reference) fp.field->set(*scratch, fp.value);
+            if (!fp.reference && !fp.field->readOut) fp.field->set(*scratch, fp.value);
     };
     if (base && base->cls == plan.cls) apply(*base);
     apply(plan);

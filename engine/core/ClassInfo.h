@@ -183,6 +183,7 @@ struct FieldInfo {
     std::string name;
     FieldType type;
     bool settable = true;  // false: state only, dumped but not set by a scene
+    bool readOut = false;  // a value read off the component in place (it may need its object)
     std::function<Value(const Component&)> get;
     std::function<bool(Component&, const Value&)> set;
 };
@@ -419,6 +420,7 @@ public:
         f.name = name;
         f.type = FieldTraits<M>::type();
         f.settable = settable;
+        f.readOut = !settable;
         f.get = [getter](const Component& c) { return FieldTraits<M>::get(getter(static_cast<const T&>(c))); };
         f.set = [getter, setter](Component& c, const Value& v) {
             M m = getter(static_cast<const T&>(c));

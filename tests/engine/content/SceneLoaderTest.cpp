@@ -2,6 +2,7 @@
 
 #include "engine/content/SceneDump.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/render/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,8 @@ TEST(SceneLoader, DumpReadsBackToTheSameDump) {
     ASSERT_TRUE(loadScene(w1, kDir + "scene.json").ok);
     w1.run(3);
     component<TestProp>(w1, "Player/WeaponHolder/Rifle")->hits = 4;
+    // Read-outs of engine components (a camera's pixel rectangle) are dumped and read back too.
+    w1.createObject("Eye").addComponent<Camera>()->rect = Rect{0, 0, 0.5f, 1};
     DumpOptions o;
     o.relativeTo = kDir;
     std::string first = dumpWorld(w1, o);
