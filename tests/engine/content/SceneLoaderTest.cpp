@@ -159,6 +159,38 @@ TEST(SceneLoader, InstancesAddChildrenDeepInsideTheirTemplate) {
     EXPECT_EQ(copy->find("Hips/Claw")->getComponent<TestProp>()->target.get(), copy->find("Hips/Head"));
 }
 
+TEST(SceneLoader, InstancesAddInsideAnInstanceTheirTemplateHolds) {
+    // The squad's zombie is itself an instance that adds a hat at its root and a belt at its hips;
+    // the squad's instance adds next to and under all of those.
+    std::string text = R"({"include": ["squad-templates.json"], "objects": [
+      {"template": "squad", "name": "S", "overrides": {
+         "Z1": {"children": [{"name": "Extra"}]},
+         "Z1/Hips": {"children": [{"name": "Knife", "components": [{"type": "TestProp", "body": "S/Z1/Hips/Head", "target": "S/Z1/Hips/Belt"}]}]},
+         "Z1/Hips/Belt": {"children": [{"name": "Buckle"}]},
+         "Z1/Hat": {"children": [{"name": "Feather"}]}}},
+      {"name": "W", "components": [{"type": "TestProp", "targets": ["S/Z1/Extra", "S/Z1/Hips/Knife", "S/Z1/Hat/Feather", "S/Z1/Hips/Belt/Buckle"]}]}]})";
+    World w;
+    auto r = loadSceneText(w, text, kDir + "squad.json");
+    ASSERT_TRUE(r.ok) << r.diagnostics.text();
+    auto names = [](SceneObject* o) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; o && i < o->childCount(); ++i) out.push_back(o->child(i)->name());
+        return out;
+    };
+    EXPECT_EQ(names(object(w, "S/Z1")), (std::vector<std::string>{"Hips", "Hat", "Extra"}));
+    EXPECT_EQ(names(object(w, "S/Z1/Hips")), (std::vector<std::string>{"Head", "Belt", "Knife"}));
+    auto& targets = component<TestProp>(w, "W")->targets;
+    ASSERT_EQ(targets.size(), 4u);
+    EXPECT_EQ(targets[0].get(), object(w, "S/Z1/Extra"));
+    EXPECT_EQ(targets[1].get(), object(w, "S/Z1/Hips/Knife"));
+    EXPECT_EQ(targets[2].get(), object(w, "S/Z1/Hat/Feather"));
+    EXPECT_EQ(targets[3].get(), object(w, "S/Z1/Hips/Belt/Buckle"));
+    auto* knife = component<TestProp>(w, "S/Z1/Hips/Knife");
+    ASSERT_NE(knife, nullptr);
+    EXPECT_EQ(knife->body.get(), component<TestSphere>(w, "S/Z1/Hips/Head"));
+    EXPECT_EQ(knife->target.get(), object(w, "S/Z1/Hips/Belt"));
+}
+
 TEST(SceneLoader, AwakeRunsOnlyOnceEveryReferenceIsWired) {
     World w;
     ASSERT_TRUE(loadScene(w, kDir + "scene.json").ok);
