@@ -1274,18 +1274,22 @@ void PhysicsWorld::fillHit(RaycastHit& hit, Collider* c, Vec3 origin, Vec3 dir, 
     hit.object = ObjectRef(rb ? &rb->object() : &c->object());
 }
 
-bool PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask, bool hitTriggers) {
-    float length;
-    if (!rayInput(origin, direction, length, maxDistance)) return false;
+bool PhysicsWorld::closestRay(Vec3 origin, Vec3 dir, float length, Vec3 end, RaycastHit& hit, LayerMask mask,
+                              bool hitTriggers) {
     prepareQuery();
     ClosestRay cb;
     cb.world = this;
     cb.filter = {mask.bits, hitTriggers};
-    btVector3 from = toBt(origin), to = toBt(origin + direction * length);
-    dynamics_->rayTest(from, to, cb);
+    dynamics_->rayTest(toBt(origin), toBt(end), cb);
     if (!cb.collider) return false;
-    fillHit(hit, cb.collider, origin, direction, cb.m_closestHitFraction * length, cb.normal);
+    fillHit(hit, cb.collider, origin, dir, cb.m_closestHitFraction * length, cb.normal);
     return true;
+}
+
+bool PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask, bool hitTriggers) {
+    float length;
+    if (!rayInput(origin, direction, length, maxDistance)) return false;
+    return closestRay(origin, direction, length, origin + direction * length, hit, mask, hitTriggers);
 }
 
 bool PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, bool hitTriggers) {
@@ -1319,9 +1323,13 @@ std::vector<RaycastHit> PhysicsWorld::rayCastAll(Vec3 origin, Vec3 direction, fl
 }
 
 bool PhysicsWorld::lineCast(Vec3 start, Vec3 end, RaycastHit& hit, LayerMask mask, bool hitTriggers) {
+    if (!finite(end)) return false;
     float d = math::distance(start, end);
-    if (!(d > 0)) return false;
-    return rayCast(start, end - start, hit, d, mask, hitTriggers);
+    Vec3 dir = end - start;
+    float length;
+    if (!rayInput(start, dir, length, d)) return false;
+    // The line ends exactly at its end point, as the caller gave it, unless it is longer than any ray.
+    return closestRay(start, dir, length, length < d ? start + dir * length : end, hit, mask, hitTriggers);
 }
 
 bool PhysicsWorld::lineCast(Vec3 start, Vec3 end, LayerMask mask, bool hitTriggers) {

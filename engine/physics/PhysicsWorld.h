@@ -171,6 +171,7 @@ private:
     void updateDamping(RigidBody& b, float dt);
     Vec3 velocityOf(const Collider& c) const;
     bool rayInput(Vec3 origin, Vec3& dir, float& length, float maxDistance) const;
+    bool closestRay(Vec3 origin, Vec3 dir, float length, Vec3 end, RaycastHit& hit, LayerMask mask, bool hitTriggers);
     void fillHit(RaycastHit& hit, Collider* c, Vec3 origin, Vec3 dir, float distance, const btVector3& n) const;
     bool overlapsSphere(const Collider& c, const btTransform& t, Vec3 centre, float radius) const;
     int newOwnerId() { return ++lastOwnerId_; }
