@@ -651,12 +651,12 @@ bool SceneCompiler::compileInstance(const Scope& s, const Json::Value& j, std::v
             compileOverride(s, *m.value, node, opath, owhere, kOverrideKeys, out);
             NodeOverride& o = out.overrides.back();
             o.name = std::string(m.name);
-            static constexpr std::string_view kChildren = "children";
-            if (const Json::Value* added = m.value->find(kChildren.data(), kChildren.data() + kChildren.size())) {
+            if (m.value->isMember("children")) {
                 // Ids inside them are counted from the scope's root, through the instance.
                 std::vector<std::uint32_t> at = path;
                 at.insert(at.end(), opath.begin(), opath.end());
-                compileChildren(s, added, at, joinPath(objPath, o.name), owhere, node.childCount(), o.children, out.objectCount);
+                compileChildren(s, &(*m.value)["children"], at, joinPath(objPath, o.name), owhere, node.childCount(), o.children,
+                                out.objectCount);
             }
         }
     }
