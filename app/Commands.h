@@ -18,6 +18,8 @@ struct RunOptions {
     std::string dataDir;
     std::string trace;
     std::string dump;
+    double clockStart = 0;  // the simulated wall clock at game time 0, local seconds since 1970
+    bool clockGiven = false;
 };
 
 int runScene(const RunOptions& options);

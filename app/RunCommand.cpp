@@ -6,6 +6,7 @@
 #include "engine/content/TraceFile.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
+#include "engine/services/AlertDialogs.h"
 #include "engine/storage/StoredSettings.h"
 
 #include <algorithm>
@@ -83,6 +84,7 @@ int runScene(const RunOptions& o) {
     namespace fs = std::filesystem;
     Device& device = world.system<Device>();
     device.setScreenSize(o.screenWidth, o.screenHeight);
+    if (o.clockGiven) device.setClockStart(o.clockStart);
     fs::path sceneDir = fs::path(o.scene).parent_path();
     std::vector<std::string> table;
     std::error_code ec;
@@ -146,6 +148,7 @@ int runScene(const RunOptions& o) {
         }
     }
     device.notifyQuit();
+    if (auto* dialogs = world.findSystem<AlertDialogs>()) dialogs->runEnded();
     std::fflush(stdout);
 
     int code = EX_OK;

@@ -1,12 +1,14 @@
 // ravenmoor: runs scenes headless and checks content files.
 //
 //   ravenmoor run SCENE [--seconds S | --frames N] [--fps F] [--seed N] [--input FILE]
-//                       [--screen WxH] [--data-dir DIR] [--trace FILE] [--dump FILE]
+//                       [--screen WxH] [--data-dir DIR] [--wall-clock YYYY-MM-DDTHH:MM:SS]
+//                       [--trace FILE] [--dump FILE]
 //   ravenmoor validate FILE...
 //
 // Exit codes follow sysexits: 0 ok, 64 usage, 65 bad scene or input data, 66 a file that cannot be
 // read, 70 an internal fault, 73 an output file that cannot be created.
 #include "app/Commands.h"
+#include "engine/device/Device.h"
 
 #include <CLI/CLI.hpp>
 
@@ -46,6 +48,10 @@ int main(int argc, char** argv) {
     runCmd->add_option("--input", run.input, "Input timeline file (see docs/input-timeline.md)");
     runCmd->add_option("--screen", screen, "Screen size in pixels, WxH (default 1280x720)");
     runCmd->add_option("--data-dir", run.dataDir, "Folder of the stored settings");
+    std::string wallClock;
+    auto* clockOpt = runCmd->add_option("--wall-clock", wallClock,
+                                        std::string("Local date and time the simulated wall clock starts at, YYYY-MM-DDTHH:MM:SS (default ") +
+                                            rm::Device::kDefaultClockStart + ")");
     runCmd->add_option("--trace", run.trace, "Write one JSON event a line to this file");
     runCmd->add_option("--dump", run.dump, "Write the final state, as a scene file, to this file");
 
@@ -66,6 +72,14 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "ravenmoor: --screen: expected WIDTHxHEIGHT in pixels, like 1280x720, got \"%s\"\n",
                              screen.c_str());
                 return EX_USAGE;
+            }
+            if (*clockOpt) {
+                if (!rm::Device::parseLocalDateTime(wallClock, run.clockStart)) {
+                    std::fprintf(stderr, "ravenmoor: --wall-clock: expected a local date and time YYYY-MM-DDTHH:MM:SS, like %s, got \"%s\"\n",
+                                 rm::Device::kDefaultClockStart, wallClock.c_str());
+                    return EX_USAGE;
+                }
+                run.clockGiven = true;
             }
             if (*secOpt) run.seconds = seconds;
             if (*frameOpt) run.frames = frames;

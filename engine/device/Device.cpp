@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 namespace rm {
 
@@ -75,6 +77,7 @@ RM_DUMP_SECTION("device", &deviceState);
 
 Device::Device(World& world) : System(world), qualityNames_{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"} {
     qualityLevel_ = 3;
+    parseLocalDateTime(kDefaultClockStart, clockStart_);
 }
 
 Device::~Device() = default;
@@ -145,12 +148,64 @@ void Device::setTimeScale(float scale) {
     world_.setTimeScale(scale);
 }
 
+// ---- wall clock ----------------------------------------------------------------------------------
+
+namespace {
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+long long daysFromCivil(long long y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+}  // namespace
+
+bool Device::parseLocalDateTime(std::string_view text, double& localSeconds) {
+    // Exactly "YYYY-MM-DDTHH:MM:SS".
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') || text[13] != ':' ||
+        text[16] != ':')
+        return false;
+    auto digits = [&](std::size_t at, std::size_t n, int& out) {
+        out = 0;
+        for (std::size_t i = at; i < at + n; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            out = out * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    int y, mo, d, h, mi, s;
+    if (!digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d) || !digits(11, 2, h) || !digits(14, 2, mi) || !digits(17, 2, s))
+        return false;
+    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] || (mo == 2 && d == 29 && !leap) || h > 23 || mi > 59 || s > 59)
+        return false;
+    localSeconds = static_cast<double>(daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86400LL +
+                                       h * 3600LL + mi * 60LL + s);
+    return true;
+}
+
+void Device::setClockStart(double localSeconds) { clockStart_ = localSeconds; }
+
+double Device::localTimeSeconds() const {
+    if (!systemClock_) return clockStart_ + world_.time().unscaledTime;
+    // The local reading: the zone's offset added to the instant, to the microsecond.
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    double micros = static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count());
+    return micros / 1e6 + static_cast<double>(local.tm_gmtoff);
+}
+
 bool Device::openURL(const std::string& url) {
-    static const char* const kSchemes[] = {"https://", "http://", "market://", "itms-apps://", "mailto:"};
+    static const char* const kSchemes[] = {"https://", "http://", "market://", "itms-apps://", "mailto:", "fb://"};
     bool schemeOk = std::any_of(std::begin(kSchemes), std::end(kSchemes), [&](const char* s) { return url.rfind(s, 0) == 0; });
     bool printable = std::all_of(url.begin(), url.end(), [](char ch) { return static_cast<unsigned char>(ch) > 0x20 && ch != 0x7f; });
     if (url.empty() || !schemeOk || !printable) {
-        log().warning("Link refused: " + jsonString(url) + " is not a web or store address");
+        log().warning("Link refused: " + jsonString(url) + " is not a web, store or social app address");
         return false;
     }
     links_.push_back(url);

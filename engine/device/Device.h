@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -111,9 +112,20 @@ public:
     float timeScale() const;
     void setTimeScale(float scale);  // 0 stops game time
 
+    // ---- wall clock ----
+    static constexpr const char* kDefaultClockStart = "2026-01-01T12:00:00";
+    double localTimeSeconds() const;
+    // The simulated clock's reading at game time 0.
+    void setClockStart(double localSeconds);
+    double clockStart() const { return clockStart_; }
+    void useSystemClock(bool on) { systemClock_ = on; }
+    bool usesSystemClock() const { return systemClock_; }
+    // "YYYY-MM-DDTHH:MM:SS" (a space may stand for the T), read as a local date and time.
+    static bool parseLocalDateTime(std::string_view text, double& localSeconds);
+
     // ---- links ----
     // Records and logs the link for the platform to open; nothing is ever handed to a shell. Only
-    // web and store links are accepted.
+    // web and store links, and the social app's deep links, are accepted.
     bool openURL(const std::string& url);
     const std::vector<std::string>& openedLinks() const { return links_; }
 
@@ -164,6 +176,8 @@ private:
     int qualityLevel_ = 0;
     std::vector<QualityChange> qualityChanges_;
     std::vector<std::string> links_;
+    double clockStart_ = 0;
+    bool systemClock_ = false;
     std::vector<std::string> sceneTable_;
     std::vector<SceneRequest> requests_;
     std::vector<SceneRequest> pending_;

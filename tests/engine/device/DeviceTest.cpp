@@ -187,3 +187,21 @@ TEST_F(DeviceTest, QuitEndsTheRunAndTellsEveryActiveObject) {
 }
 
 }  // namespace
+
+TEST_F(DeviceTest, TheSimulatedWallClockStartsAtItsLocalTimeAndRunsWithUnscaledGameTime) {
+    double t = 0;
+    ASSERT_TRUE(Device::parseLocalDateTime("1970-01-02T00:00:01", t));
+    EXPECT_EQ(t, 86401.0);
+    ASSERT_TRUE(Device::parseLocalDateTime(Device::kDefaultClockStart, t));
+    EXPECT_EQ(t, 1767268800.0);  // 2026-01-01 12:00:00, as local time
+    EXPECT_EQ(device().localTimeSeconds(), t);
+    ASSERT_TRUE(Device::parseLocalDateTime("2024-02-29 23:59:59", t));
+    for (const char* bad : {"2025-02-29T00:00:00", "2026-13-01T00:00:00", "2026-01-01T24:00:00", "2026-01-01", "2026-01-01T1:00:00",
+                            "2026-01-01T12:00:00Z"})
+        EXPECT_FALSE(Device::parseLocalDateTime(bad, t)) << bad;
+
+    device().setClockStart(1000);
+    device().setTimeScale(0);  // a paused game's clock still runs
+    world.run(60);
+    EXPECT_NEAR(device().localTimeSeconds(), 1001.0, 1e-6);
+}
