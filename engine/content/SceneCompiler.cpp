@@ -741,6 +741,22 @@ bool SceneCompiler::compileComponent(const Scope& s, const Json::Value& j, const
             continue;
         }
         const FieldInfo* f = cls->field(m.name);
+        if (!f && v.isObject()) {
+            // A record's fields set together.
+            std::string prefix = std::string(m.name) + ".";
+            std::vector<std::string> inRecord;
+            for (auto& x : cls->fields)
+                if (x.settable && x.name.rfind(prefix, 0) == 0) inRecord.push_back(x.name.substr(prefix.size()));
+            if (!inRecord.empty()) {
+                Where recordWhere(&where, "field", m.name);
+                for (auto& rm : members(v)) {
+                    const FieldInfo* rf = cls->field(prefix + std::string(rm.name));
+                    if (!rf || !rf->settable) unknownKey(src, out_, rm, recordWhere, "record field", inRecord);
+                    else readField(*rf, *rm.value);
+                }
+                continue;
+            }
+        }
         if (!f) {
             unknownKey(src, out_, m, where, "field", names());
             continue;

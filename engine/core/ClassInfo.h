@@ -413,6 +413,18 @@ public:
     ClassBuilder& state(const char* name, M T::*member) {
         return add<M>(name, member, false);
     }
+    // A field of a plain record the component holds, named "record.field" (as a dump writes it); a
+    // scene may also set a record's fields together: "record": {"field": value, ...}.
+    template <class R, class M>
+    ClassBuilder& recordField(const char* record, R T::*rec, const char* name, M R::*member) {
+        FieldInfo f;
+        f.name = std::string(record) + "." + name;
+        f.type = FieldTraits<M>::type();
+        f.get = [rec, member](const Component& c) { return FieldTraits<M>::get((static_cast<const T&>(c).*rec).*member); };
+        f.set = [rec, member](Component& c, const Value& v) { return FieldTraits<M>::set((static_cast<T&>(c).*rec).*member, v); };
+        replaceOrAdd(std::move(f));
+        return *this;
+    }
     // A field behind accessors (for fields whose change must reach a subsystem at once).
     template <class M, class Get, class Set>
     ClassBuilder& property(const char* name, Get getter, Set setter, bool settable = true) {

@@ -1,0 +1,34 @@
+#include "game/mobile/GyroCamera.h"
+
+#include "engine/core/World.h"
+#include "engine/device/Device.h"
+
+using namespace rm;
+
+RM_DESCRIBE(GyroCamera, "GyroCamera") {
+    c.state("gyroSupported", &GyroCamera::gyroSupported);
+    c.state("rotfix", &GyroCamera::rotfix);
+}
+
+SceneObject& GyroCamera::makeCamParent(SceneObject& camera) {
+    SceneObject& parent = camera.world().createObject("camParent");
+    parent.setPosition(camera.position());
+    camera.setParent(&parent, true);
+    return parent;
+}
+
+void GyroCamera::start() {
+    Device& device = world().system<Device>();
+    gyroSupported = device.hasGyroscope();
+    SceneObject& parent = makeCamParent(object());
+    if (!gyroSupported) return;
+    device.setSleepTimeout(Device::kNeverSleep);
+    device.enableGyro(true);
+    parent.setEulerAngles(Vec3(90, -90, 0));
+    rotfix = Quat(0, 0, 0, 1);  // w, x, y, z: (0, 0, 1, 0)
+}
+
+void GyroCamera::update() {
+    if (!gyroSupported) return;
+    object().setLocalRotation(world().system<Device>().gyro().attitude() * rotfix);
+}

@@ -1,0 +1,36 @@
+#include "game/mobile/GyroRadarCamera.h"
+
+#include "engine/core/World.h"
+#include "engine/device/Device.h"
+#include "game/mobile/GyroCamera.h"
+
+#include <charconv>
+
+using namespace rm;
+
+RM_DESCRIBE(GyroRadarCamera, "GyroRadarCamera") { c.state("gyroSupported", &GyroRadarCamera::gyroSupported); }
+
+namespace {
+// A number in its general text form: the shortest that reads back as the same float.
+std::string general(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+}  // namespace
+
+void GyroRadarCamera::start() {
+    Device& device = world().system<Device>();
+    gyroSupported = device.hasGyroscope();
+    SceneObject& parent = GyroCamera::makeCamParent(object());
+    if (!gyroSupported) return;
+    device.enableGyro(true);
+    parent.setEulerAngles(Vec3(0, -90, 180));
+}
+
+void GyroRadarCamera::update() {
+    if (!gyroSupported) return;
+    Vec3 e = math::eulerAngles(world().system<Device>().gyro().attitude());
+    log().info("gyro: x: " + general(e.x) + " y: " + general(e.y) + " z: " + general(e.z));
+    object().setLocalEulerAngles(Vec3(-e.y, -e.x, e.z));
+}
