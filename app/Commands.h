@@ -20,6 +20,7 @@ struct RunOptions {
     std::string dump;
     double clockStart = 0;  // the simulated wall clock at game time 0, local seconds since 1970
     bool clockGiven = false;
+    std::string audioOut;  // the run's sound mix as a WAV file
 };
 
 int runScene(const RunOptions& options);
