@@ -29,7 +29,29 @@ void DamageProbe::ApplyDamage(float a) { heard.push_back("ApplyDamage " + amount
 void DamageProbe::PlayerDamage(float a) { heard.push_back("PlayerDamage " + amount(a)); }
 void DamageProbe::Exploasion() { heard.push_back("Exploasion"); }
 
-BlastYard::BlastYard() : world(WorldOptions{1, 0.02f, 0.02f}), physics(PhysicsWorld::of(world)) {}
+void NextFrameInput::feed(Input& input, std::uint64_t, double) {
+    auto now = std::move(next);
+    next.clear();
+    for (auto& f : now) f(input);
+}
+
+BlastYard::BlastYard()
+    : world(WorldOptions{1, 0.02f, 0.02f}), physics(PhysicsWorld::of(world)), keys(std::make_shared<NextFrameInput>()) {
+    world.input().setSource(keys);
+}
+
+void BlastYard::buttonDown(const std::string& name) {
+    keys->next.push_back([name](Input& in) { in.buttonDown(name); });
+}
+void BlastYard::buttonUp(const std::string& name) {
+    keys->next.push_back([name](Input& in) { in.buttonUp(name); });
+}
+void BlastYard::keyUp(const std::string& name) {
+    keys->next.push_back([name](Input& in) {
+        in.keyDown(name);
+        in.keyUp(name);
+    });
+}
 
 SceneObject& BlastYard::box(const std::string& name, Vec3 centre, Vec3 size, SceneObject* parent) {
     auto& o = world.createObject(name, parent);
@@ -53,11 +75,11 @@ SceneObject& BlastYard::explosionTemplate(const std::string& className, const st
 
 SceneObject* BlastYard::spawn(SceneObject& templ, Vec3 at) { return world.spawn(&templ, at, Quat(1, 0, 0, 0)); }
 
-int BlastYard::count(const std::string& name) const {
-    int n = 0;
+std::vector<SceneObject*> BlastYard::named(const std::string& name) const {
+    std::vector<SceneObject*> out;
     for (auto* o : world.allObjects())
-        if (o->name() == name && !o->destroyed()) ++n;
-    return n;
+        if (o->name() == name && !o->destroyed()) out.push_back(o);
+    return out;
 }
 
 }  // namespace blast_test

@@ -4,6 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,22 @@ public:
     void Exploasion();
 };
 
+// Input events that land in the next frame's input.
+class NextFrameInput : public rm::InputSource {
+public:
+    void feed(rm::Input& input, std::uint64_t frame, double time) override;
+    std::vector<std::function<void(rm::Input&)>> next;
+};
+
 struct BlastYard {
     BlastYard();
+    // Down or up in the next frame.
+    void buttonDown(const std::string& name);
+    void buttonUp(const std::string& name);
+    void keyUp(const std::string& name);
     rm::World world;
     rm::PhysicsWorld& physics;
+    std::shared_ptr<NextFrameInput> keys;
 
     // A static box collider of `size` centred at `centre`.
     rm::SceneObject& box(const std::string& name, rm::Vec3 centre, rm::Vec3 size, rm::SceneObject* parent = nullptr);
@@ -35,7 +49,8 @@ struct BlastYard {
     void frames(int n) { world.run(static_cast<std::uint64_t>(n)); }
     void seconds(double s) { world.runSeconds(s); }
     // The live objects of that name.
-    int count(const std::string& name) const;
+    std::vector<rm::SceneObject*> named(const std::string& name) const;
+    int count(const std::string& name) const { return static_cast<int>(named(name).size()); }
 };
 
 }  // namespace blast_test
