@@ -22,14 +22,15 @@ using blast_test::BlastYard;
 
 namespace {
 
-// Records the three messages a going-off grenade sends.
+// Records the three messages a going-off grenade sends (into a list that may outlive it).
 class GrenadeListener : public Component {
     RM_COMPONENT_CLASS(GrenadeListener)
 public:
-    std::vector<std::string> heard;
-    void Destruct() { heard.push_back("Destruct"); }
-    void BreakAll() { heard.push_back("BreakAll"); }
-    void Explode() { heard.push_back("Explode"); }
+    std::vector<std::string> own;
+    std::vector<std::string>* heard = &own;
+    void Destruct() { heard->push_back("Destruct"); }
+    void BreakAll() { heard->push_back("BreakAll"); }
+    void Explode() { heard->push_back("Explode"); }
 };
 RM_DESCRIBE(GrenadeListener, "GrenadeTestListener") {
     c.method<&GrenadeListener::Destruct>("Destruct");
@@ -265,7 +266,8 @@ TEST(Grenade, GoesOffAtItsFirstContactAndIsGoneInThatStep) {
     Flight f;
     f.box("Floor", {0, -0.5f, 0}, {20, 1, 20});
     auto& g = f.grenade({0, 1, 0});
-    auto& listener = *g.object().addComponent<GrenadeListener>();
+    std::vector<std::string> heard;
+    g.object().addComponent<GrenadeListener>()->heard = &heard;
     ObjectRef self(&g.object());
     f.physics.setGravity({0, -9.81f, 0});
     int frames = 0;
@@ -274,7 +276,8 @@ TEST(Grenade, GoesOffAtItsFirstContactAndIsGoneInThatStep) {
         ++frames;
     }
     ASSERT_FALSE(self) << "still flying";
-    EXPECT_EQ(listener.heard.back(), "Explode");
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), "Explode");
     int spawned = f.count("GrenadeBlast");
     EXPECT_EQ(spawned, 1);
     for (auto* o : f.named("GrenadeBlast")) {
@@ -305,8 +308,8 @@ TEST(Grenade, TheBlastTellsAndPushesWhatIsInTheRadius) {
     EXPECT_TRUE(g.exploded);
     EXPECT_FALSE(g.getComponent<Renderer>()->enabled());
     f.frames(2);
-    EXPECT_EQ(glassEars.heard, (std::vector<std::string>{"Destruct", "BreakAll"}));
-    EXPECT_EQ(wheelEars.heard, (std::vector<std::string>{"Destruct"}));
+    EXPECT_EQ(glassEars.own, (std::vector<std::string>{"Destruct", "BreakAll"}));
+    EXPECT_EQ(wheelEars.own, (std::vector<std::string>{"Destruct"}));
     EXPECT_GT(glass.getComponent<RigidBody>()->velocity().x, 1.0f);
     EXPECT_GT(cart.getComponent<RigidBody>()->velocity().z, 1.0f) << "the parent's body moves";
     EXPECT_FALSE(lift.getComponent<RigidBody>()->isKinematic());
