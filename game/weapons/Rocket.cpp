@@ -26,7 +26,9 @@ void Rocket::onCollisionEnter(const Collision& collision) {
 
 void Rocket::Kill() {
     if (object().pendingDestroy()) return;
-    if (object().getComponentInChildren<ParticleEmitter>(true)) {
+    bool emits = getComponent<ParticleEmitter>() != nullptr;
+    for (const SceneObject* child : object().children()) emits = emits || child->getComponent<ParticleEmitter>();
+    if (emits) {
         const std::vector<SceneObject*> children = object().children();  // a copy: detaching changes the list
         for (SceneObject* child : children) child->setParent(nullptr, true);
     }

@@ -172,7 +172,9 @@ TEST(GrenadeScript, ALetGoAboveHalfThrowsWithPowerTimesThrowForceAlongTheSpawnPo
         const float force = c.power * 15.0f;
         EXPECT_NEAR(v.x, force / 0.5f * 0.02f, 0.01f);
         EXPECT_NEAR(v.z, 0.0f, 1e-3f);
-        if (c.power == 80) EXPECT_FLOAT_EQ(force, 1200.0f);
+        if (c.power == 80) {
+            EXPECT_FLOAT_EQ(force, 1200.0f);
+        }
         h.seconds(1.0);
         EXPECT_TRUE(h.inHand->enabled()) << "shown again after the throw";
         EXPECT_FALSE(h.g->throwingGrenade);
