@@ -209,6 +209,8 @@ TEST(Runner, AnOutputNeverReplacesAnInputOrAnotherOutput) {
         {" --trace " + dir + "/out.json --dump " + dir + "/./out.json",
          "--trace \"" + dir + "/out.json\" and --dump \"" + dir + "/./out.json\" are the same file; give each output its own"},
         {" --trace " + dir + "/settings.db --data-dir " + dir, "--trace \"" + dir + "/settings.db\" is the stored settings file"},
+        {" --audio-out " + include, "--audio-out \"" + include + "\" is the included file \"" + include + "\""},
+        {" --dump " + dir + "/out.wav --audio-out " + dir + "/out.wav", "--dump \"" + dir + "/out.wav\" and --audio-out"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -217,6 +219,7 @@ TEST(Runner, AnOutputNeverReplacesAnInputOrAnotherOutput) {
         EXPECT_EQ(r.err.rfind("ravenmoor: " + c.message, 0), 0u) << r.err;
         for (const char* f : {"fire.json", "sounds.json", "tap.txt"}) EXPECT_EQ(slurp(dir + "/" + f), slurp(kDir + f)) << f;
         EXPECT_FALSE(fs::exists(dir + "/out.json"));
+        EXPECT_FALSE(fs::exists(dir + "/out.wav"));
     }
     // Nothing but the inputs (and the link) is left in the folder: no temporary files either.
     std::size_t entries = 0;
