@@ -6,6 +6,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "game/player/PlayerDamageNew.h"
 #include "game/weapons/explosions/ExplosionAdvanced.h"
 
 #include <gtest/gtest.h>
@@ -149,4 +152,24 @@ TEST(ExplosionAdvanced, ApplyForcePushesTheBodyAwayAfterFourTenthsOfASecond) {
     EXPECT_EQ(body->velocity(), Vec3(0.0f));
     y.seconds(0.1);
     EXPECT_GT(body->velocity().z, 0.5f);
+}
+
+TEST(ExplosionAdvanced, HurtsThePlayersHealthAndShakesTheView) {
+    BlastYard y;
+    AnimationClip shake{"exploasion", 0.5f};
+    auto& player = y.box("Player", {3, 0, 0}, {1, 2, 1});  // box face 2.5 m from the blast: 50
+    player.setTag("Player");
+    player.addComponent<AudioSource>()->playOnAwake = false;
+    auto& view = y.world.createObject("Main Camera", &player);
+    auto* camAnim = view.addComponent<Animation>();
+    camAnim->playAutomatically = false;
+    camAnim->clips = {&shake};
+    auto* health = player.addComponent<PlayerDamageNew>();
+    health->hitPoints = 100;
+    health->explShake = ObjectRef(view);
+    y.frames(1);
+    y.spawn(y.explosionTemplate("Explosion-Advanced"), {0, 0, 0});
+    y.frames(1);
+    EXPECT_FLOAT_EQ(health->hitPoints, 50.0f);
+    EXPECT_TRUE(camAnim->isPlaying("exploasion"));
 }
