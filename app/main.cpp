@@ -69,7 +69,7 @@ bool parseScreen(const std::string& s, int& w, int& h) {
 }
 
 struct RunArgs {
-    std::string seconds, frames, fps, seed, screen = "1280x720";
+    std::string seconds, frames, fps, seed, screen = "1280x720", wallClock;
 };
 
 // Every run option is checked here, before anything is read or run.
@@ -90,6 +90,11 @@ bool checkRunArgs(const RunArgs& a, rm::app::RunOptions& run) {
         return usage("--seed", "a whole number from 0 to 18446744073709551615", a.seed);
     if (!parseScreen(a.screen, run.screenWidth, run.screenHeight))
         return usage("--screen", "WIDTHxHEIGHT in pixels from 1 to 16384, like 1280x720", a.screen);
+    if (!a.wallClock.empty()) {
+        if (!rm::Device::parseLocalDateTime(a.wallClock, run.clockStart))
+            return usage("--wall-clock", "a local date and time YYYY-MM-DDTHH:MM:SS, like 2026-01-01T12:00:00", a.wallClock);
+        run.clockGiven = true;
+    }
     return true;
 }
 
@@ -110,10 +115,9 @@ int main(int argc, char** argv) {
     runCmd->add_option("--input", run.input, "Input timeline file (see docs/input-timeline.md)");
     runCmd->add_option("--screen", args.screen, "Screen size in pixels, WxH, each 1 to 16384 (default 1280x720)");
     runCmd->add_option("--data-dir", run.dataDir, "Folder of the stored settings");
-    std::string wallClock;
-    auto* clockOpt = runCmd->add_option("--wall-clock", wallClock,
-                                        std::string("Local date and time the simulated wall clock starts at, YYYY-MM-DDTHH:MM:SS (default ") +
-                                            rm::Device::kDefaultClockStart + ")");
+    runCmd->add_option("--wall-clock", args.wallClock,
+                       std::string("Local date and time the simulated wall clock starts at, YYYY-MM-DDTHH:MM:SS (default ") +
+                           rm::Device::kDefaultClockStart + ")");
     runCmd->add_option("--trace", run.trace, "Write one JSON event a line to this file");
     runCmd->add_option("--dump", run.dump, "Write the final state, as a scene file, to this file");
     runCmd->add_option("--audio-out", run.audioOut, "Write what the run sounds like (48 kHz stereo WAV, in game time) to this file");
@@ -132,14 +136,6 @@ int main(int argc, char** argv) {
     try {
         if (*runCmd) {
             if (!checkRunArgs(args, run)) return EX_USAGE;
-            if (*clockOpt) {
-                if (!rm::Device::parseLocalDateTime(wallClock, run.clockStart)) {
-                    std::fprintf(stderr, "ravenmoor: --wall-clock: expected a local date and time YYYY-MM-DDTHH:MM:SS, like %s, got \"%s\"\n",
-                                 rm::Device::kDefaultClockStart, wallClock.c_str());
-                    return EX_USAGE;
-                }
-                run.clockGiven = true;
-            }
             return rm::app::runScene(run);
         }
         return rm::app::validateFiles(files);

@@ -173,6 +173,10 @@ TEST(Runner, OptionValuesAreCheckedBeforeAnythingRuns) {
         {"--screen 16385x720", "--screen: expected"},
         {"--screen -1280x720", "--screen: expected"},
         {"--screen 1280x720x2", "--screen: expected"},
+        {"--wall-clock 2026-02-29T12:00:00",
+         "--wall-clock: expected a local date and time YYYY-MM-DDTHH:MM:SS, like 2026-01-01T12:00:00, got \"2026-02-29T12:00:00\""},
+        {"--wall-clock 2026-01-01T12:00", "--wall-clock: expected"},
+        {"--wall-clock 2026-01-01T12:00:00+01:00", "--wall-clock: expected"},
     };
     for (const auto& [args, message] : refused) {
         Result r = ravenmoor(fire + args);
@@ -182,7 +186,7 @@ TEST(Runner, OptionValuesAreCheckedBeforeAnythingRuns) {
     }
     // The ends of each range are accepted.
     for (const char* args : {"--frames 0", "--seconds 0.002 --fps 1000 --seed 18446744073709551615 --screen 16384x1",
-                             "--seconds 0 --fps 1 --seed 0 --screen 1x16384"}) {
+                             "--seconds 0 --fps 1 --seed 0 --screen 1x16384 --wall-clock 2028-02-29T23:59:59"}) {
         Result r = ravenmoor(fire + args);
         EXPECT_EQ(r.code, 0) << args << "\n" << r.err;
     }
