@@ -17,6 +17,8 @@ const ObjectRef* ImpactEffects::forSurface(const std::string& tag) const {
     return nullptr;
 }
 
+bool ImpactEffects::isSurface(const std::string& tag) { return ImpactEffects{}.forSurface(tag) != nullptr; }
+
 Vec3 HitScanShot::spread(Random& random, float halfRange, float scale) {
     float a = random.range(-halfRange, halfRange);
     float b = random.range(-halfRange, halfRange);

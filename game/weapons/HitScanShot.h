@@ -37,6 +37,8 @@ struct ImpactEffects {
 
     // The template of a surface tag, or nullptr for a tag that is no surface.
     const rm::ObjectRef* forSurface(const std::string& tag) const;
+    // "Untagged", "Concrete", "Wood", "Metal" or "Dirt".
+    static bool isSurface(const std::string& tag);
 };
 
 struct HitScanShot {

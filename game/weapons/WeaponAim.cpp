@@ -1,5 +1,6 @@
 #include "game/weapons/WeaponAim.h"
 
+#include "engine/core/ClassInfo.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/CharacterCapsule.h"
@@ -41,6 +42,11 @@ WeaponAim::Turn WeaponAim::glide(SceneObject& weapon, bool toSights, Vec3 hipPos
         }
     }
     return turn;
+}
+
+void WeaponAim::checkSpeeds(float aimSpeed, float zoomSpeed, std::vector<FieldProblem>& out) {
+    if (!(aimSpeed > 0.0f)) out.push_back({"aimSpeed", "must be greater than 0 (seconds one glide takes)"});
+    if (!(zoomSpeed > 0.0f)) out.push_back({"zoomSpeed", "must be greater than 0 (it divides the zoom rates)"});
 }
 
 void WeaponAim::zoom(const ObjectRef& cameraObj, float rate, float limit, bool narrowing, float frameTime) {

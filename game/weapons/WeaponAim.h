@@ -6,7 +6,10 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
+#include <vector>
+
 namespace rm {
+struct FieldProblem;
 class Random;
 class SceneObject;
 }  // namespace rm
@@ -23,6 +26,9 @@ struct WeaponAim {
     // a new glide from the current position.
     static Turn glide(rm::SceneObject& weapon, bool toSights, rm::Vec3 hipPosition, rm::Vec3 aimPosition,
                       rm::Vec3& curVect, bool& aiming, float aimSpeed, float frameTime);
+
+    // The glide and the zoom divide by these; zero would put the weapon at an undefined place.
+    static void checkSpeeds(float aimSpeed, float zoomSpeed, std::vector<rm::FieldProblem>& out);
 
     // Moves a camera's field of view at `rate` degrees per second toward `limit`.
     static void zoom(const rm::ObjectRef& cameraObj, float rate, float limit, bool narrowing, float frameTime);

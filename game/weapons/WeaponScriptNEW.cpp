@@ -124,11 +124,7 @@ RM_DESCRIBE(WeaponScriptNEW, "WeaponScriptNEW") {
     c.method<&W::SwitchMode>("SwitchMode");
     c.method<&W::Aiming>("Aiming");
 
-    // The glide and the zoom divide by these; zero would put the weapon at an undefined place.
-    c.validate([](const W& w, std::vector<FieldProblem>& out) {
-        if (!(w.aimSpeed > 0.0f)) out.push_back({"aimSpeed", "must be greater than 0 (seconds one glide takes)"});
-        if (!(w.zoomSpeed > 0.0f)) out.push_back({"zoomSpeed", "must be greater than 0 (it divides the zoom rates)"});
-    });
+    c.validate([](const W& w, std::vector<FieldProblem>& out) { WeaponAim::checkSpeeds(w.aimSpeed, w.zoomSpeed, out); });
 }
 
 float WeaponScriptNEW::now() const { return static_cast<float>(time().time); }
