@@ -2,7 +2,8 @@
 // folder, run after run as a player would come back to the app: the arena stores the starter
 // weapons; the weapon menu shows the ready interstitial, prompts for the locked burst rifle,
 // plays the video to its end, lifts the lock and congratulates, goes to the camera-feed scene and
-// back; the arena then carries those three of its seven weapons; a later menu has nothing left to unlock there.
+// back; the arena then carries those three of its seven weapons; a later menu has nothing left to
+// unlock there.
 // Checked on the log, the trace, the dump and the stored settings file itself.
 #include "engine/storage/IntArrayStore.h"
 #include "engine/storage/SettingsDatabase.h"
