@@ -175,7 +175,7 @@ struct LadderWalker : RigidWalker {
     bool hintShown() {
         for (auto& item : arena.world.system<Gui>().drawList())
             if (item.text == "Press key >>E<< to Climb") {
-                EXPECT_EQ(item.rect, Rect(1280 - 1280 / 1.7f, 720 - 720 / 1.4f, 800, 100));
+                EXPECT_EQ(item.rect, (Rect{1280 - 1280 / 1.7f, 720 - 720 / 1.4f, 800, 100}));
                 return true;
             }
         return false;

@@ -37,7 +37,7 @@ struct UseRay : ::testing::Test {
         int n = 0;
         for (auto& item : arena.world.system<Gui>().drawList())
             if (item.text == "Tap To Use") {
-                EXPECT_EQ(item.rect, Rect(1280 - 1280 / 1.7f, 720 - 720 / 1.4f, 800, 100));
+                EXPECT_EQ(item.rect, (Rect{1280 - 1280 / 1.7f, 720 - 720 / 1.4f, 800, 100}));
                 ++n;
             }
         return n;
