@@ -30,12 +30,14 @@ RM_DESCRIBE(RigidController, "RigidController") {
     c.field("playerWeapons", &RigidController::playerWeapons);
     c.field("grounded", &RigidController::grounded);
     c.field("proneHeight", &RigidController::proneHeight);
-    c.field("state", &RigidController::state);
     c.field("moveSpeed", &RigidController::moveSpeed);
     c.field("targetVelocity", &RigidController::targetVelocity);
     c.field("onLadder", &RigidController::onLadder);
     c.field("climbSpeed", &RigidController::climbSpeed);
     c.field("canClimb", &RigidController::canClimb);
+    // The posture is state, not a field: a scene's dump keeps a component's state under the key
+    // "state", which a field of that name would collide with. Every player starts standing.
+    c.state("state", &RigidController::state);
     c.state("speed", &RigidController::speed);
     c.state("limitDiagonalSpeed", &RigidController::limitDiagonalSpeed);
     c.state("normalHeight", &RigidController::normalHeight);
@@ -47,9 +49,6 @@ RM_DESCRIBE(RigidController, "RigidController") {
     c.state("capsule", &RigidController::capsule);
     c.state("body", &RigidController::body);
     c.method<&RigidController::HitJumpPad>("HitJumpPad");
-    c.validate([](const RigidController& r, std::vector<FieldProblem>& out) {
-        if (r.state < 0 || r.state > 2) out.push_back({"state", "is 0 (standing), 1 (crouched) or 2 (prone), got " + std::to_string(r.state)});
-    });
 }
 
 namespace {
