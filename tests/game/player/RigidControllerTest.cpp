@@ -257,3 +257,29 @@ TEST_F(RigidWalker, OnlyContactsWithinFortyFiveDegreesOfUpGround) {
         EXPECT_EQ(walker->grounded, k.grounds) << k.normal.y;
     }
 }
+
+TEST_F(RigidWalker, TheWeaponHolderFollowsTheSpeedOnTheGround) {
+    AnimationClip idle{"IdleAnim", 1}, walk{"Walk", 1}, run{"Run", 1}, crouchAim{"CrouchAim", 1};
+    auto& holder = arena.world.createObject("WeaponHolder", mainCamera);
+    auto* anim = holder.addComponent<Animation>();
+    anim->playAutomatically = false;
+    for (auto* c : {&idle, &walk, &run, &crouchAim}) anim->addClip(c);
+    walker->playerWeapons = ObjectRef(holder);
+    struct Case {
+        float speed;
+        bool grounded, aiming;
+        const char* clip;
+    };
+    for (Case k : {Case{8, true, false, "Walk"}, Case{8, true, true, "IdleAnim"}, Case{19, true, false, "Run"},
+                   Case{2, true, true, "CrouchAim"}, Case{8, false, false, "IdleAnim"}}) {
+        body->setVelocity({0, 0, k.speed});
+        walker->grounded = k.grounded;
+        if (k.aiming) in().buttonDown("Fire2");
+        else in().buttonUp("Fire2");
+        walker->update();
+        auto* state = anim->state(k.clip);
+        ASSERT_TRUE(state);
+        EXPECT_TRUE(anim->isPlaying(k.clip)) << k.speed << " " << k.clip;
+        anim->stop();
+    }
+}
