@@ -3,6 +3,8 @@
 namespace rm {
 
 RM_DESCRIBE(UIRect, "UIRect") {
-    c.about("A retained-UI rectangle: where a picture, button or grid sits inside its parent."); c.field("rect", &UIRect::rect); }
+    c.about("A retained-UI rectangle: where a picture, button or grid sits inside its parent.");
+    c.field("rect", &UIRect::rect);
+}
 
 }  // namespace rm

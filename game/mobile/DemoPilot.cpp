@@ -25,6 +25,7 @@
 using namespace rm;
 
 RM_DESCRIBE(DemoPilot, "DemoPilot") {
+    c.about("Plays a level through the same touches and axes a person gives (the demo, and tests).");
     c.field("look", &DemoPilot::look);
     c.field("weapons", &DemoPilot::weapons);
     c.field("health", &DemoPilot::health);
