@@ -2,7 +2,7 @@
 // folder, run after run as a player would come back to the app: the arena stores the starter
 // weapons; the weapon menu shows the ready interstitial, prompts for the locked burst rifle,
 // plays the video to its end, lifts the lock and congratulates, goes to the camera-feed scene and
-// back; the arena then carries those three of its seven weapons; a later menu has nothing left to
+// back; the arena then carries those three of its nine weapons; a later menu has nothing left to
 // unlock there.
 // Checked on the log, the trace, the dump and the stored settings file itself.
 #include "engine/storage/IntArrayStore.h"
@@ -134,7 +134,7 @@ TEST(UnlockJourney, AVideoUnlocksAWeaponThatTheLevelThenCarriesRunAfterRun) {
     // The menu it ended in shows the three open and the rest locked; the run's prompt stays used.
     for (const char* cell : {"Rifle", "Pistol", "BurstRifle"})
         EXPECT_FALSE(active(menu.dump, std::string("Canvas/WeaponGrid/") + cell + "/lock-icon")) << cell;
-    for (const char* cell : {"Grenades", "RocketLauncher", "Shotgun", "Knife"})
+    for (const char* cell : {"Grenades", "RocketLauncher", "Shotgun", "Knife", "ScopedRifle", "BreathRifle"})
         EXPECT_TRUE(active(menu.dump, std::string("Canvas/WeaponGrid/") + cell + "/lock-icon")) << cell;
     EXPECT_EQ(menu.dump["state"]["ads"]["rewarded"]["rewards"].asInt(), 1);
     EXPECT_EQ(menu.dump["state"]["ads"]["onScreen"].asString(), "interstitial");
