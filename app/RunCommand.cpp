@@ -9,6 +9,7 @@
 #include "engine/core/RunCounters.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
+#include "engine/services/AdWrapper.h"
 #include "engine/services/AlertDialogs.h"
 #include "engine/storage/StoredSettings.h"
 
@@ -183,6 +184,10 @@ int runScene(const RunOptions& o) {
     Device& device = world.system<Device>();
     device.setScreenSize(o.screenWidth, o.screenHeight);
     if (o.clockGiven) device.setClockStart(o.clockStart);
+    // The services exist before the first frame: a system made inside a frame's pass over the
+    // systems would change the list that pass walks.
+    world.system<AlertDialogs>();
+    world.system<AdWrapper>();
     fs::path sceneDir = fs::path(o.scene).parent_path();
     std::vector<std::string> table;
     std::error_code ec;

@@ -22,8 +22,9 @@ std::string joined(const std::vector<std::string>& items) {
 }
 
 Json::Value dialogsState(World& world) {
+    // Nothing to say while no dialog is up or waited for: runs without dialogs dump as before.
     const AlertDialogs* d = world.findSystem<AlertDialogs>();
-    if (!d) return Json::Value();
+    if (!d || (d->open().empty() && d->waitingAnswers().empty())) return Json::Value();
     Json::Value out(Json::objectValue);
     out["open"] = Json::Value(Json::arrayValue);
     for (const auto& dlg : d->open()) {

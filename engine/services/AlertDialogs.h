@@ -9,7 +9,8 @@
 // answers at the start of the next frame (a dialog that an answer's completion opens counts as
 // opened in that frame). A caption the top dialog does not
 // have is refused with an error line and the dialog stays open. A dialog nobody answers stays
-// open: the dump lists it, and the trace says so when the run ends.
+// open: the dump lists it (the "dialogs" section, there while a dialog is open or an answer
+// waits), and the trace says so when the run ends.
 //
 // Trace events, kind "dialog": {"event": "shown", "title", "buttons"}, {"event": "closed",
 // "title", "button"}, {"event": "answer waiting", "button"}, {"event": "still open", "title"}.

@@ -14,6 +14,9 @@ RM_DESCRIBE(DialogManager, "DialogManager") {
     c.method<&DialogManager::ShowUnlockSuccessDialog>("ShowUnlockSuccessDialog");
 }
 
+// The plug-in is made with the scene, not in the middle of a frame's pass over the systems.
+void DialogManager::awake() { AlertDialogs::of(world()); }
+
 void DialogManager::ShowUnlockDialog() {
     Ref<DialogManager> self(this);
     AlertDialogs::of(world()).showMultipleButtonsAlert("Unlock New Weapon", "Watch a Video to unlock this Weapon?", {"Yes", "Cancel"},

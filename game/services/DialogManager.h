@@ -9,6 +9,7 @@
 class DialogManager : public rm::Component {
     RM_COMPONENT_CLASS(DialogManager)
 
+    void awake() override;
     void ShowUnlockDialog();
     void MultipleButtonsAlertClosed(std::string buttonPressed);
     void ShowUnlockAvailableDialog();
