@@ -69,12 +69,20 @@ void Drivetrain::onDisable() {
 }
 
 void Drivetrain::ShiftUp() {
-    if (gear < gearCount() - 1) ++gear;
+    if (gear < gearCount() - 1) changeGear(gear + 1);
     sinceShift_ = 0;
 }
 
 void Drivetrain::ShiftDown() {
-    if (gear > 0) --gear;
+    if (gear > 0) changeGear(gear - 1);
+    sinceShift_ = 0;
+}
+
+void Drivetrain::changeGear(int to) {
+    if (world().tracing())
+        world().trace("gear", {{"object", jsonString(object().path())}, {"from", std::to_string(gear)}, {"gear", std::to_string(to)},
+                               {"rpm", jsonNumber(rpm)}});
+    gear = to;
     sinceShift_ = 0;
 }
 
@@ -162,29 +170,22 @@ void Drivetrain::finish(float dt) {
 
 void Drivetrain::automaticShift() {
     const int last = gearCount() - 1;
-    // Braking at idle: the driver wants the other direction.
-    // (Not again before shiftTime: the driver's keys swap with the direction, and the request turns
-    // positive only when the controller has seen the new gear.)
-    if (throttleInput < 0 && rpm <= minRPM + 1.0f && (gear == 0 || gear == 2) && sinceShift_ >= shiftTime) {
-        gear = gear == 0 ? 2 : 0;
-        sinceShift_ = 0;
+    // Braking at idle: the driver wants the other direction. One request, one switch: a request
+    // left negative (the pedal let go of, the car rolling on at idle) must not flip the gearbox
+    // back and forth; the next switch waits for the request to have been released.
+    if (throttleInput >= 0) reverseArmed_ = true;
+    if (throttleInput < 0 && reverseArmed_ && rpm <= minRPM + 1.0f && (gear == 0 || gear == 2)) {
+        changeGear(gear == 0 ? 2 : 0);
+        reverseArmed_ = false;
         return;
     }
     if (gear == 1) {
-        if (throttle > 0 && last >= 2) {
-            gear = 2;
-            sinceShift_ = 0;
-        }
+        if (throttle > 0 && last >= 2) changeGear(2);
         return;
     }
     if (gear < 2 || sinceShift_ < shiftTime) return;
-    if (rpm > shiftUpRPM && gear < last) {
-        ++gear;
-        sinceShift_ = 0;
-    } else if (rpm < shiftDownRPM && gear > 2) {
-        --gear;
-        sinceShift_ = 0;
-    }
+    if (rpm > shiftUpRPM && gear < last) changeGear(gear + 1);
+    else if (rpm < shiftDownRPM && gear > 2) changeGear(gear - 1);
 }
 
 }  // namespace rm

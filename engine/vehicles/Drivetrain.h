@@ -20,10 +20,13 @@
 // below shiftDownRPM it shifts down (not below first), at most once per shiftTime seconds; in
 // neutral with the throttle open it puts in first; and with the engine at idle a negative
 // `throttleInput` (the driver braking to a stop, or braking in reverse) switches between reverse
-// (0) and first (2), so holding the brake pedal of a stopped car backs it up.
+// (0) and first (2), so holding the brake pedal of a stopped car backs it up; the request has to
+// come back to 0 or above before it switches again.
 //
 // `slipRatio` is the mean slip ratio of the powered wheels (see Wheel), 0 rolling, 0.1 at the
 // tyre's peak at walking pace, near 1 for a wheel spinning on the spot.
+//
+// Every gear change, automatic or asked for, is a "gear" event in the trace (object, from, gear, rpm).
 //
 // Per physics step (run by VehicleSystem): prepare() before the wheels move, finish() after.
 #include "engine/core/Component.h"
@@ -79,9 +82,11 @@ private:
     float poweredOmega() const;  // mean spin of the powered wheels, rad/s
     void updateRPM(float wheelRPM, float g);
     void automaticShift();
+    void changeGear(int to);  // every change goes here: the trace shows it as a "gear" event
     int liveWheels() const;
 
     double sinceShift_ = 1e9;
+    bool reverseArmed_ = true;
 };
 
 }  // namespace rm

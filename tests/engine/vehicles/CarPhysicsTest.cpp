@@ -178,8 +178,11 @@ TEST(CarPhysics, BrakingAtIdleSwitchesBetweenFirstAndReverse) {
     EXPECT_EQ(d.gear, 2);
     w.car.brakes(1);
     w.seconds(3);
-    // Stopped with the brake request still on: reverse, and after the shift time back to first.
+    // Stopped with the brake request still on: reverse, once however long the request stays.
     EXPECT_EQ(d.gear, 0);
+    w.seconds(2);
+    EXPECT_EQ(d.gear, 0);
+    // A new request switches back to first.
     d.throttleInput = 0;
     w.seconds(1);
     EXPECT_EQ(d.gear, 0);
