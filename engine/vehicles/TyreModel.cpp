@@ -58,17 +58,26 @@ SpinResult solveSpin(const Params& p, const SpinInput& in) {
         // The brake acts against the direction the wheel ends up turning, which is the side of zero
         // the equation's root lies on.
         double sign = r0 < 0 ? 1.0 : -1.0;
-        double reach = dt * (std::abs(in.driveTorque) + tb + r * sat) / inertia + 1e-3;
-        double lo = 0, hi = 0;
-        if (sign > 0) hi = std::max(static_cast<double>(in.omega), 0.0) + reach;
-        else lo = std::min(static_cast<double>(in.omega), 0.0) - reach;
-        auto g = [&](double x) { return residual(x) + sign * tb; };
-        for (int i = 0; i < 60; ++i) {
-            double mid = 0.5 * (lo + hi);
-            if (g(mid) > 0) hi = mid;
-            else lo = mid;
+        // Within the tyre's linear part the equation is linear: solve it directly, and keep that
+        // when the answer is on the side of zero it must be and still within the linear part.
+        double denominator = inertia / dt + r * r * k;
+        double linear = (inertia * in.omega / dt + in.driveTorque + r * k * vx - sign * tb) / denominator;
+        double sx = vx - linear * r;
+        if (linear * sign >= 0 && k * std::sqrt(sx * sx + vy * vy) <= sat) {
+            w = linear;
+        } else {
+            double reach = dt * (std::abs(in.driveTorque) + tb + r * sat) / inertia + 1e-3;
+            double lo = 0, hi = 0;
+            if (sign > 0) hi = std::max(static_cast<double>(in.omega), 0.0) + reach;
+            else lo = std::min(static_cast<double>(in.omega), 0.0) - reach;
+            auto g = [&](double x) { return residual(x) + sign * tb; };
+            for (int i = 0; i < 48; ++i) {
+                double mid = 0.5 * (lo + hi);
+                if (g(mid) > 0) hi = mid;
+                else lo = mid;
+            }
+            w = 0.5 * (lo + hi);
         }
-        w = 0.5 * (lo + hi);
     }
 
     SpinResult out;
