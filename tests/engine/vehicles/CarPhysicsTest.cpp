@@ -1,5 +1,6 @@
 // The car physics package on its own, judged the way a driver would judge a car.
 #include "engine/vehicles/SkidMarks.h"
+#include "engine/vehicles/VehicleSystem.h"
 #include "engine/vehicles/TestCar.h"
 #include "engine/vehicles/TyreModel.h"
 
@@ -291,4 +292,24 @@ TEST(TyreModel, SpinAgainstTheRoad) {
     r = tyre::solveSpin(p, in);
     EXPECT_LT(r.fy, 0.0f);
     EXPECT_NEAR(std::hypot(r.fx, r.fy), tyre::forceAt(p, 3000, r.slip, 1e30f), 30.0f);
+}
+
+TEST(CarPhysics, ACarLosingAWheelOrGoingAwayWhileDrivingLeavesTheRestRunning) {
+    CarWorld w;
+    TestCar other = TestCar::build(w.world, {10, 0.6f, 0});
+    w.settle();
+    w.car.drivetrain->throttle = 1;
+    other.drivetrain->throttle = 1;
+    w.seconds(0.5f);
+    auto& vehicles = VehicleSystem::of(w.world);
+    ASSERT_EQ(vehicles.wheelCount(), 8u);
+    w.world.destroy(other.wheels[2]->object());  // a powered wheel comes off
+    w.seconds(0.5f);
+    EXPECT_EQ(vehicles.wheelCount(), 7u);
+    EXPECT_EQ(other.drivetrain->poweredWheels[0].get(), nullptr);
+    EXPECT_GT(other.drivetrain->rpm, 0.0f);
+    w.world.destroy(*w.car.object);
+    w.seconds(0.5f);
+    EXPECT_EQ(vehicles.wheelCount(), 3u);
+    EXPECT_GT(other.forwardSpeed(), 1.0f);  // still driving on its other wheel
 }
