@@ -19,6 +19,7 @@ const MessageName kPlayerDamage("PlayerDamage");
 }  // namespace
 
 RM_DESCRIBE(BeastAI, "BeastAI") {
+    c.about("A beast: a rigid body that runs at the player, crouches and leaps; dies into its dead body for 10 points.");
     c.field("target", &BeastAI::target);
     c.field("moveSpeed", &BeastAI::moveSpeed);
     c.field("rotationSpeed", &BeastAI::rotationSpeed);

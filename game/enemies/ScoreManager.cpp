@@ -11,6 +11,7 @@
 using namespace rm;
 
 RM_DESCRIBE(ScoreManager, "ScoreManager") {
+    c.about("The level's score and rank, the hit marker after each hit, and their display.");
     c.state("currentScore", &ScoreManager::currentScore);
     c.state("time", &ScoreManager::time);
     c.field("hitCrosshairTexture", &ScoreManager::hitCrosshairTexture);

@@ -7,6 +7,7 @@
 using namespace rm;
 
 RM_DESCRIBE(ZombieDamage, "ZombieDamage") {
+    c.about("An enemy's body health: each hit flashes the marker; at zero the enemy is replaced by its dead body for 20 points.");
     c.field("hitPoints", &ZombieDamage::hitPoints);
     c.field("deadReplacement", &ZombieDamage::deadReplacement);
     c.field("GOPos", &ZombieDamage::GOPos);

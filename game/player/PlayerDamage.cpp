@@ -11,6 +11,7 @@
 using namespace rm;
 
 RM_DESCRIBE(PlayerDamage, "PlayerDamage") {
+    c.about("The older player health: a health bar texture, a damage overlay, pain sounds by the size of the hit.");
     c.field("maximumHitPoints", &PlayerDamage::maximumHitPoints);
     c.field("hitPoints", &PlayerDamage::hitPoints);
     c.field("regenerationSpeed", &PlayerDamage::regenerationSpeed);

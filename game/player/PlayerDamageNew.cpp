@@ -16,6 +16,7 @@
 using namespace rm;
 
 RM_DESCRIBE(PlayerDamageNew, "PlayerDamageNew") {
+    c.about("The player's health: pain and death, regeneration and shield skills, the restart after dying.");
     c.field("hitPoints", &PlayerDamageNew::hitPoints);
     c.field("TimeToRestart", &PlayerDamageNew::TimeToRestart);
     c.field("regenerationSkill", &PlayerDamageNew::regenerationSkill);
