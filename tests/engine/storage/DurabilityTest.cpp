@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace rm;
@@ -32,14 +34,19 @@ TEST(DurabilityTest, AKillMidStreamLosesNoAcknowledgedWriteAndLeavesTheFileWhole
     int next = 1;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        rmtest::Doomed child = rmtest::startDoomed([&](int ackFd) { writeForever(file, next, ackFd); });
-        ASSERT_GE(child.pid, 0);
+        int fd = -1;
+        pid_t child = rmtest::forkWithPipe(fd);
+        ASSERT_GE(child, 0);
+        if (child == 0) writeForever(file, next, fd);
         // Let it acknowledge a good number of writes, then kill it while it is writing the next.
         int last = next - 1, n = 0, seen = 0;
-        while (seen < 60 && ::read(child.acks, &n, sizeof n) == static_cast<ssize_t>(sizeof n)) last = n, ++seen;
-        ASSERT_TRUE(rmtest::killNow(child.pid)) << "the writer stopped by itself";
-        while (::read(child.acks, &n, sizeof n) == static_cast<ssize_t>(sizeof n)) last = n;  // acks still in the pipe
-        ::close(child.acks);
+        while (seen < 60 && ::read(fd, &n, sizeof n) == static_cast<ssize_t>(sizeof n)) last = n, ++seen;
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself: " << status;
+        while (::read(fd, &n, sizeof n) == static_cast<ssize_t>(sizeof n)) last = n;  // acks still in the pipe
+        ::close(fd);
         ASSERT_GE(last, next + 59);
 
         LogCapture logs;

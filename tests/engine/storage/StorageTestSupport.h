@@ -30,6 +30,22 @@ private:
     std::filesystem::path path_;
 };
 
+// Forks a child joined to the parent by a pipe: returns the child's id (0 in the child, -1 when it
+// cannot fork) and sets `end` to the pipe's write end in the child and its read end in the parent.
+inline pid_t forkWithPipe(int& end) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return -1;
+    }
+    ::close(pid == 0 ? fds[0] : fds[1]);
+    end = pid == 0 ? fds[1] : fds[0];
+    return pid;
+}
+
 inline std::string readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -38,27 +54,6 @@ inline std::string readFile(const std::filesystem::path& p) {
 inline void writeFile(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
-}
-
-// A process to be killed without warning: `body(ackFd)` runs in a fork and never returns; it
-// reports progress by writing to ackFd, which the parent reads from `acks`.
-struct Doomed {
-    pid_t pid = -1;
-    int acks = -1;
-};
-
-template <class Body>
-Doomed startDoomed(Body body) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        body(fds[1]);
-        _exit(99);
-    }
-    ::close(fds[1]);
-    return {child, fds[0]};
 }
 
 // SIGKILL now; true when that kill is what ended the process.

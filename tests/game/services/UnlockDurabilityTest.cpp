@@ -46,12 +46,14 @@ namespace {
 
 TEST(UnlockDurability, TheUnlockedWeaponIsOnDiskBeforeTheCongratulationsShow) {
     rmtest::TempDir dir;
-    rmtest::Doomed child = rmtest::startDoomed([&](int ackFd) { unlockAndHang(dir.path(), ackFd); });
-    ASSERT_GE(child.pid, 0);
+    int fd = -1;
+    pid_t child = rmtest::forkWithPipe(fd);
+    ASSERT_GE(child, 0);
+    if (child == 0) unlockAndHang(dir.path(), fd);
     char ack = 0;
-    ASSERT_EQ(::read(child.acks, &ack, 1), 1) << "the child never showed the dialog";
-    ASSERT_TRUE(rmtest::killNow(child.pid));
-    ::close(child.acks);
+    ASSERT_EQ(::read(fd, &ack, 1), 1) << "the child never showed the dialog";
+    ASSERT_TRUE(rmtest::killNow(child));
+    ::close(fd);
 
     SettingsDatabase db(dir.path() / StoredSettings::kFileName);
     EXPECT_TRUE(db.movedAside().empty());
