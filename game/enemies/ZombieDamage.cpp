@@ -1,5 +1,6 @@
 #include "game/enemies/ZombieDamage.h"
 
+#include "engine/core/RunCounters.h"
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
 #include "game/enemies/ScoreManager.h"
@@ -30,6 +31,7 @@ void ZombieDamage::ApplyDamage(float damage) {
 void ZombieDamage::Replace() {
     // A head and a body may both ask in one frame; the enemy is replaced once.
     if (object().pendingDestroy()) return;
+    world().system<RunCounters>().count("kills");
     if (deadReplacement) {
         SceneObject* at = GOPos.get();
         if (!at) at = &object();

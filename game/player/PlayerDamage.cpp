@@ -3,6 +3,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/RunCounters.h"
 #include "engine/core/World.h"
 #include "engine/gui/ScreenTexture.h"
 #include "game/player/FullVolume.h"
@@ -77,6 +78,7 @@ void PlayerDamage::Exploasion() {
 }
 
 Routine PlayerDamage::Die() {
+    world().system<RunCounters>().count("deaths");
     SceneObject& me = object();
     if (die && deadReplacement) AudioSource::playClipAtPoint(world(), die, me.position());
     if (deadReplacement.isSet()) world().spawn(deadReplacement, me.position(), me.rotation());
