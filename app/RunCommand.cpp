@@ -49,7 +49,7 @@ private:
 
 }  // namespace
 
-int runScene(const RunOptions& o) {
+int runScene(const RunOptions& o, RunHooks* hooks) {
     auto wallStart = std::chrono::steady_clock::now();
     if (!o.dataDir.empty()) StoredSettings::setRunDataDirectory(o.dataDir);
 
@@ -109,6 +109,9 @@ int runScene(const RunOptions& o) {
             return true;
         });
 
+    if (hooks)
+        if (int code = hooks->prepare(world); code != EX_OK) return code;
+
     SceneLoadResult loaded = loadScene(world, o.scene);
     if (!loaded.ok) {
         printDiagnostics(loaded.diagnostics);
@@ -122,12 +125,17 @@ int runScene(const RunOptions& o) {
     std::vector<ObjectRef> sceneRoots(loaded.roots.begin(), loaded.roots.end());
 
     std::uint64_t frames = o.frames ? *o.frames : static_cast<std::uint64_t>(std::llround((o.seconds ? *o.seconds : 10.0) * o.fps));
+    if (hooks && hooks->endless()) frames = UINT64_MAX;
     std::uint64_t ran = 0;
     {
         Progress progress(frames);
         for (; ran < frames && !world.quitRequested(); ++ran) {
             world.step();
-            progress.frame(ran + 1);
+            if (hooks && !hooks->afterFrame(world)) {
+                ++ran;
+                break;
+            }
+            if (!hooks || !hooks->endless()) progress.frame(ran + 1);
             for (auto& c : std::exchange(changes, {})) {
                 // A scene replaces every object of the one before it; an unload removes its own.
                 std::vector<ObjectRef> doomed = c.load ? std::vector<ObjectRef>(world.roots().begin(), world.roots().end()) : sceneRoots;
@@ -148,7 +156,7 @@ int runScene(const RunOptions& o) {
     device.notifyQuit();
     std::fflush(stdout);
 
-    int code = EX_OK;
+    int code = hooks ? hooks->finish(world) : EX_OK;
     if (!o.dump.empty() && !writeDump(world, o.dump)) {
         std::fprintf(stderr, "ravenmoor: cannot write the dump file \"%s\"\n", o.dump.c_str());
         code = EX_CANTCREAT;

@@ -25,6 +25,8 @@ public:
     virtual ~Asset() = default;
     virtual const char* assetKind() const = 0;
     std::string name;
+    // The folder of the manifest that named it: files an asset names are relative to it.
+    std::string manifestDir;
 };
 
 struct EnumValue {

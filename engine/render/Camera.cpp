@@ -15,6 +15,7 @@ RM_DESCRIBE(Camera, "Camera") {
     c.field("depth", &Camera::depth);
     c.field("rect", &Camera::rect);
     c.field("cullingMask", &Camera::cullingMask);
+    c.field("backgroundColor", &Camera::backgroundColor);
     c.property<Rect>("pixelRect", [](const Camera& cam) { return cam.pixelRect(); }, [](Camera&, Rect) {}, false);
     c.property<int>("renderRequests", [](const Camera& cam) { return cam.renderRequests(); }, [](Camera&, int) {}, false);
     c.validate([](const Camera& cam, std::vector<FieldProblem>& out) {

@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/gui/Texture.h"
+
 namespace rm {
 
 RM_DESCRIBE(Renderer, "Renderer") {
@@ -7,6 +9,8 @@ RM_DESCRIBE(Renderer, "Renderer") {
                             [](Renderer& r, const std::string& n) { r.material.name = n; });
     c.property<Color>("color", [](const Renderer& r) { return r.material.color; },
                       [](Renderer& r, Color col) { r.material.color = col; });
+    c.property<const Texture*>("texture", [](const Renderer& r) { return r.material.texture; },
+                               [](Renderer& r, const Texture* t) { r.material.texture = t; });
     c.field("castShadows", &Renderer::castShadows);
 }
 

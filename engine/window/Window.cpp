@@ -1,0 +1,121 @@
+#include "engine/window/Window.h"
+
+#include <SDL2/SDL.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace rm {
+
+namespace {
+void* procAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error) {
+    if (o.offscreen) {
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (!driver || !*driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    }
+    // Real touches still reach us as touches; the mouse is made a finger by the input layer, so
+    // SDL's own mouse-to-touch copies would count twice.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL's video: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, o.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, o.es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!o.offscreen) flags |= SDL_WINDOW_RESIZABLE;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!w->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        error = std::string("cannot create an OpenGL ") + (o.es ? "ES 3.0" : "3.3 core") + " context: " + SDL_GetError();
+        return nullptr;
+    }
+    const char* missing = nullptr;
+    if (!w->gl_.load(&procAddress, &missing)) {
+        error = std::string("the OpenGL context lacks ") + (missing ? missing : "a function");
+        return nullptr;
+    }
+    w->gl_.es = o.es;
+    SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int Window::width() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+int Window::height() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return h;
+}
+int Window::drawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+int Window::drawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+std::string Window::glVersion() const {
+    const GLubyte* s = gl_.GetString(GL_VERSION);
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+std::string Window::glRenderer() const {
+    const GLubyte* s = gl_.GetString(GL_RENDERER);
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::readPixels(std::vector<unsigned char>& rgb, int& width, int& height) const {
+    width = drawableWidth();
+    height = drawableHeight();
+    std::vector<unsigned char> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl_.ReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    rgb.resize(rows.size());
+    std::size_t stride = static_cast<std::size_t>(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&rgb[static_cast<std::size_t>(y) * stride], &rows[static_cast<std::size_t>(height - 1 - y) * stride], stride);
+}
+
+bool writePng(const std::string& path, const std::vector<unsigned char>& rgb, int width, int height) {
+    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}
+
+bool readPng(const std::string& path, std::vector<unsigned char>& rgb, int& width, int& height) {
+    int n = 0;
+    unsigned char* p = stbi_load(path.c_str(), &width, &height, &n, 3);
+    if (!p) return false;
+    rgb.assign(p, p + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    stbi_image_free(p);
+    return true;
+}
+
+}  // namespace rm

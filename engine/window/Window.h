@@ -1,0 +1,61 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL 3.3 core context (or OpenGL ES 3.0 when asked, as a
+// phone has), the GL functions loaded through it, swapping and reading the picture back.
+//
+// Headless pictures use SDL's "offscreen" driver (EGL, no display at all); `offscreen` picks it
+// unless SDL_VIDEODRIVER names another. Pictures are pinned to Mesa's llvmpipe rasteriser
+// (GALLIUM_DRIVER, unless set) because its output is the same bit for bit from run to run.
+#include "engine/render/gl/GlApi.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace rm {
+
+struct WindowOptions {
+    std::string title = "Ravenmoor";
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool offscreen = false;  // no display: SDL's offscreen driver and llvmpipe
+    bool es = false;         // an OpenGL ES 3.0 context instead of OpenGL 3.3 core
+    bool vsync = false;
+};
+
+class Window {
+public:
+    // Null with `error` set when SDL, the window or the context cannot be had.
+    static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    const gl::Api& gl() const { return gl_; }
+    SDL_Window* sdl() const { return window_; }
+    // Window size in its own coordinates (what mouse events use) and the drawable in pixels.
+    int width() const;
+    int height() const;
+    int drawableWidth() const;
+    int drawableHeight() const;
+    std::string glVersion() const;  // "4.5 (Core Profile) Mesa 22.3.6"
+    std::string glRenderer() const;  // "llvmpipe (LLVM 15.0.6, 256 bits)"
+    void swap();
+
+    // The drawable as RGB rows, top row first (GL reads them bottom up).
+    void readPixels(std::vector<unsigned char>& rgb, int& width, int& height) const;
+
+private:
+    Window() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    gl::Api gl_;
+};
+
+// PNG of RGB rows, top row first. False when the file cannot be written.
+bool writePng(const std::string& path, const std::vector<unsigned char>& rgb, int width, int height);
+// RGB rows of a PNG file; false when it cannot be read.
+bool readPng(const std::string& path, std::vector<unsigned char>& rgb, int& width, int& height);
+
+}  // namespace rm
