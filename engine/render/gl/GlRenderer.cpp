@@ -100,7 +100,7 @@ void GlRenderer::updateParticles(float dt, std::uint64_t frame) {
         if (fresh) {
             st.particles.reserve(kMaxParticlesPerEmitter);
             st.emitted = e->emitted();
-            st.seed = reinterpret_cast<std::uintptr_t>(e) * 2654435761u + 1;
+            st.seed = e->object().id() * 2654435761u + 1;  // the same spread every run
             if (auto* r = e->object().getComponent<Renderer>()) st.color = r->material.color;
         }
         st.seenFrame = frame;
@@ -299,10 +299,7 @@ void GlRenderer::drawWorldText(const TextMesh& t, const glm::mat4&) {
                   glm::scale(glm::mat4(1.0f), Vec3(w, h, 1));
     gl_.Enable(GL_BLEND);
     gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    // The quad faces -z; seen from behind it (the usual side) its texture would read mirrored.
-    gl_.Uniform4f(lit_.uvRect, 1, 0, -1, 1);
     drawMesh(*meshes_.builtIn("quad"), m, t.color, img.texture, true);
-    gl_.Uniform4f(lit_.uvRect, 0, 0, 1, 1);
 }
 
 void GlRenderer::overlayRect(Rect r, Color c, GLuint texture, Rect uv) {

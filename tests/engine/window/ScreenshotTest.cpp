@@ -1,0 +1,144 @@
+// Pictures of small scenes at 640 x 360, compared with the expected pictures beside the fixtures
+// (tests/fixtures/window/expected). llvmpipe draws the same bits every run, so while the Mesa
+// build that made them is the one here (its version is recorded beside them) the comparison is
+// exact; under another Mesa it allows small differences: no channel off by more than 24 in more
+// than 1 % of the pixels. RM_UPDATE_PICTURES=1 writes the pictures anew (look at them before
+// committing them).
+#include "WindowTestSupport.h"
+
+#include "engine/core/ClassInfo.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/Texture.h"
+#include "engine/content/AssetStore.h"
+#include "engine/render/gl/Shaders.h"
+#include "engine/window/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace rmtest {
+
+// A GUI entry that runs the test's drawing.
+class HudProbe : public rm::Component {
+    RM_COMPONENT_CLASS(HudProbe)
+public:
+    std::function<void(rm::Gui&)> draw;
+    void onGUI() override {
+        if (draw) draw(world().system<rm::Gui>());
+    }
+};
+RM_DESCRIBE(HudProbe, "HudProbe") {}
+
+namespace {
+
+const std::string kExpected = std::string(RM_FIXTURE_DIR) + "/window/expected/";
+
+std::string recordedMesa() {
+    std::ifstream f(kExpected + "MESA_VERSION");
+    std::string line;
+    std::getline(f, line);
+    return line;
+}
+
+void expectPicture(rm::GameView& view, rm::World& world, const std::string& name) {
+    view.draw(world);
+    std::vector<unsigned char> got;
+    int w = 0, h = 0;
+    view.window().readPixels(got, w, h);
+    ASSERT_EQ(w, kShotWidth);
+    ASSERT_EQ(h, kShotHeight);
+    std::string expectedFile = kExpected + name + ".png";
+    const char* update = std::getenv("RM_UPDATE_PICTURES");
+    if (update && *update == '1') {
+        ASSERT_TRUE(rm::writePng(expectedFile, got, w, h));
+        std::ofstream(kExpected + "MESA_VERSION") << view.window().glVersion() << "\n" << view.window().glRenderer() << "\n";
+        return;
+    }
+    std::vector<unsigned char> want;
+    int ew = 0, eh = 0;
+    ASSERT_TRUE(rm::readPng(expectedFile, want, ew, eh)) << "no expected picture " << expectedFile;
+    ASSERT_EQ(ew, w);
+    ASSERT_EQ(eh, h);
+    bool exact = recordedMesa() == view.window().glVersion();
+    std::size_t off = 0, pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    int worst = 0;
+    for (std::size_t p = 0; p < pixels; ++p) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(got[p * 3 + k]) - int(want[p * 3 + k])));
+        worst = std::max(worst, d);
+        if (exact ? d > 0 : d > 24) ++off;
+    }
+    std::string actualFile = ::testing::TempDir() + name + "-actual.png";
+    rm::writePng(actualFile, got, w, h);
+    if (exact) EXPECT_EQ(off, 0u) << name << ": " << off << " pixels differ (worst by " << worst << "); this run's picture: " << actualFile;
+    else EXPECT_LE(off, pixels / 100) << name << " under " << view.window().glVersion() << " (pictures made with " << recordedMesa()
+                                      << "): " << off << " pixels differ by more than 24; this run's picture: " << actualFile;
+}
+
+#define RM_NEED_VIEW(v)                                  \
+    rm::GameView* v = sharedView();                      \
+    if (!v) GTEST_SKIP() << "no offscreen OpenGL here"
+
+}  // namespace
+
+TEST(Screenshot, LitPrimitivesModelTextAndSmoke) {
+    RM_NEED_VIEW(view);
+    auto world = loadFixtureWorld("lit-primitives.json");
+    // A few frames, drawn every frame as a window does, so the smoke has risen.
+    for (int i = 0; i < 30; ++i) {
+        world->step();
+        view->draw(*world);
+    }
+    expectPicture(*view, *world, "lit-primitives");
+    EXPECT_EQ(view->renderer().lastFrame().lights, 3);  // the switched-off lamp does not light
+}
+
+TEST(Screenshot, WeaponCameraDrawsOverTheWorldAfterADepthClearAndTheMinimapInItsRectangle) {
+    RM_NEED_VIEW(view);
+    auto world = loadFixtureWorld("weapon-view.json");
+    world->step();
+    expectPicture(*view, *world, "weapon-view");
+    EXPECT_EQ(view->renderer().lastFrame().cameras, 3);
+}
+
+TEST(Screenshot, HudButtonsRussianTextRetainedUiAndTheGuiPass) {
+    RM_NEED_VIEW(view);
+    auto world = loadFixtureWorld("hud.json");
+    auto* assets = world->findSystem<rm::AssetStore>();
+    const rm::GUISkin* skin = assets->find<rm::GUISkin>("hudSkin");
+    const rm::Texture* aim = assets->find<rm::Texture>("aimIdle");
+    auto* probe = world->createObject("Probe").addComponent<HudProbe>();
+    probe->draw = [&](rm::Gui& gui) {
+        gui.setSkin(skin);
+        gui.label({20, 290, 100, 30}, " SCORE :");
+        gui.label({110, 288, 100, 30}, "120", gui.customStyle(0));
+        gui.label({20, 320, 200, 30}, "Здоровье: 75");
+        gui.box({220, 175, 200, 36}, "Пауза");
+        gui.button({240, 225, 160, 36}, "Новая игра");
+        gui.horizontalSlider({20, 20, 200, 20}, 0.3f, 0, 1);
+        gui.setColor({1, 1, 1, 0.6f});
+        gui.drawTexture({250, 40, 64, 64}, aim);
+    };
+    world->step();
+    expectPicture(*view, *world, "hud");
+}
+
+TEST(Shaders, BuildForOpenGlEs3AsForTheDesktop) {
+    if (!sharedView()) GTEST_SKIP() << "no offscreen OpenGL here";
+    // The same sources under the ES header, on the shared context: llvmpipe's GLSL compiler takes
+    // "#version 300 es" in a core context too, so this proves the sources are ES 3.0 clean.
+    rm::gl::Api es = sharedView()->window().gl();
+    es.es = true;
+    GLuint lit = rm::gl::buildProgram(es, rm::gl::litVertexSource(), rm::gl::litFragmentSource());
+    GLuint overlay = rm::gl::buildProgram(es, rm::gl::overlayVertexSource(), rm::gl::overlayFragmentSource());
+    EXPECT_NE(lit, 0u);
+    EXPECT_NE(overlay, 0u);
+    es.DeleteProgram(lit);
+    es.DeleteProgram(overlay);
+}
+
+}  // namespace rmtest
