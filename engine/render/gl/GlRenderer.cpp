@@ -237,17 +237,26 @@ void GlRenderer::drawCamera(const Camera& cam, bool first, int width, int height
     gl_.UniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
-    gl_.Disable(GL_CULL_FACE);  // scaled and mirrored objects keep their faces whichever way they wind
+    gl_.Enable(GL_CULL_FACE);  // meshes face outwards (MeshLibrary), so their backs are never drawn
+    gl_.CullFace(GL_BACK);
     const AssetStore* assets = world_->findSystem<AssetStore>();
 
-    // Opaque first, then see-through ones over them without writing depth.
+    // Opaque ones nearest first, so llvmpipe's early depth test skips what they hide; then the
+    // see-through ones over them without writing depth.
+    Vec3 eyePos = eye.position();
+    auto nearer = [&](const MeshRenderer* a, const MeshRenderer* b) {
+        Vec3 da = a->object().position() - eyePos, db = b->object().position() - eyePos;
+        return math::dot(da, da) < math::dot(db, db);
+    };
+    std::sort(renderers_.begin(), renderers_.end(), nearer);  // in place: no buffer
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
             gl_.Enable(GL_BLEND);
             gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             gl_.DepthMask(GL_FALSE);
         }
-        for (MeshRenderer* r : renderers_) {
+        for (std::size_t k = 0; k < renderers_.size(); ++k) {
+            MeshRenderer* r = renderers_[pass == 0 ? k : renderers_.size() - 1 - k];  // see-through ones farthest first
             const SceneObject& o = r->object();
             if (!cam.cullingMask.contains(o.layer())) continue;
             bool seeThrough = r->material.color.a < 0.999f;
@@ -261,7 +270,10 @@ void GlRenderer::drawCamera(const Camera& cam, bool first, int width, int height
         }
     }
 
-    // Particles and world texts face the camera (texts read the right way round from its side).
+    // Particles and world texts face the camera; being see-through, they leave depth alone.
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.DepthMask(GL_FALSE);
     glm::mat4 facing = glm::mat4_cast(eye.rotation());
     const GpuMesh* quad = meshes_.builtIn("quad");
     for (ParticleEmitter* e : emitters_) {
@@ -282,6 +294,7 @@ void GlRenderer::drawCamera(const Camera& cam, bool first, int width, int height
     for (TextMesh* t : textMeshes_)
         if (cam.cullingMask.contains(t->object().layer())) drawWorldText(*t, facing);
     gl_.Disable(GL_BLEND);
+    gl_.Disable(GL_CULL_FACE);
     gl_.DepthMask(GL_TRUE);
 }
 
@@ -297,8 +310,6 @@ void GlRenderer::drawWorldText(const TextMesh& t, const glm::mat4&) {
     float oy = (a / 3 == 0 ? -0.5f : a / 3 == 1 ? 0.0f : 0.5f) * h;
     glm::mat4 m = poseMatrix(t.object(), true) * glm::translate(glm::mat4(1.0f), Vec3(ox, oy, 0)) *
                   glm::scale(glm::mat4(1.0f), Vec3(w, h, 1));
-    gl_.Enable(GL_BLEND);
-    gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawMesh(*meshes_.builtIn("quad"), m, t.color, img.texture, true);
 }
 

@@ -69,6 +69,20 @@ void hemisphereRings(std::vector<Ring>& out, float r, float y0, bool up, int ste
     }
 }
 
+// Our world is left-handed, so a face is seen from its front when its corners turn clockwise in
+// right-handed terms: the cross product of its edges points against its normal. Turning every
+// triangle that way lets the renderer skip back faces whatever order a shape was built in.
+void faceOutwards(MeshData& d) {
+    for (std::size_t t = 0; t + 2 < d.indices.size(); t += 3) {
+        const Vertex& a = d.vertices[d.indices[t]];
+        const Vertex& b = d.vertices[d.indices[t + 1]];
+        const Vertex& c = d.vertices[d.indices[t + 2]];
+        glm::vec3 e = glm::cross(glm::vec3(b.px - a.px, b.py - a.py, b.pz - a.pz), glm::vec3(c.px - a.px, c.py - a.py, c.pz - a.pz));
+        glm::vec3 n = glm::vec3(a.nx + b.nx + c.nx, a.ny + b.ny + c.ny, a.nz + b.nz + c.nz);
+        if (glm::dot(e, n) > 0) std::swap(d.indices[t + 1], d.indices[t + 2]);
+    }
+}
+
 }  // namespace
 
 MeshData builtInMesh(std::string_view name) {
@@ -104,6 +118,7 @@ MeshData builtInMesh(std::string_view name) {
         addCap(d, 0.5f, -1, -1, kSegments);
         addCap(d, 0.5f, 1, 1, kSegments);
     }
+    faceOutwards(d);
     return d;
 }
 
@@ -243,6 +258,7 @@ bool readGltf(const std::string& path, MeshData& out, std::string& error) {
         error = "it holds no triangles";
         return false;
     }
+    faceOutwards(out);
     return true;
 }
 

@@ -46,8 +46,8 @@ out vec4 fragColor;
 void main() {
     vec4 base = uColor;
     if (uUseTexture != 0) base *= texture(uTexture, vUv);
+    // No discard anywhere: a shader that may discard loses llvmpipe's early depth test.
     if (uUnlit != 0) {
-        if (base.a < 0.01) discard;
         fragColor = base;
         return;
     }
