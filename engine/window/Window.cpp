@@ -26,6 +26,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
         error = std::string("cannot start SDL's video: ") + SDL_GetError();
         return nullptr;
     }
+    static const bool glHeld = SDL_GL_LoadLibrary(nullptr) == 0;  // one hold for the whole process
+    (void)glHeld;
     std::unique_ptr<Window> w(new Window());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, o.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -55,10 +57,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     return w;
 }
 
+// SDL's video and its GL library stay loaded until the process ends: unloading them unloads the
+// GL driver, and a driver unloaded takes the names of its own never-freed allocations with it,
+// which leaves the leak checker of a sanitizer build unable to tell them from ours
+// (LeakSuppressions.h).
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 int Window::width() const {

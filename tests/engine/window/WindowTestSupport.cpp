@@ -2,6 +2,7 @@
 
 #include "engine/content/SceneLoader.h"
 #include "engine/device/Device.h"
+#include "engine/window/LeakSuppressions.h"
 
 #include <gtest/gtest.h>
 
@@ -34,3 +35,5 @@ std::unique_ptr<rm::World> loadFixtureWorld(const std::string& scene) {
 }
 
 }  // namespace rmtest
+
+extern "C" const char* __lsan_default_suppressions() { return rm::kWindowLeakSuppressions; }
