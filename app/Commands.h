@@ -23,6 +23,7 @@ struct RunOptions {
     std::string dataDir;
     std::string trace;
     std::string dump;
+    std::string audioOut;  // the run's sound mix as a WAV file
     // Pictures of the run (offscreen, llvmpipe): a PNG at each game time, and optionally one sheet
     // of them all.
     struct Screenshot {

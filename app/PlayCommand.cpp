@@ -5,6 +5,9 @@
 // same state hash.
 #include "app/Commands.h"
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/OpenALOutput.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/window/WindowInput.h"
@@ -54,6 +57,8 @@ public:
         }
         window_ = &view_->window();
         std::fprintf(stderr, "ravenmoor: play: OpenGL %s on %s\n", window_->glVersion().c_str(), window_->glRenderer().c_str());
+        // Sound from the machine's device; without one the game plays on in silence.
+        if (auto out = OpenALOutput::openDevice(log())) world.system<AudioSystem>().setOutput(std::move(out));
         if (const auto& under = world.input().sharedSource()) input_->setUnder(under);
         world.input().setSource(input_);
         // The game's screen is the window; the first frame hears its size like any later change,

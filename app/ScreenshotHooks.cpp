@@ -49,8 +49,7 @@ public:
             take(world, shots_[next_]);
         }
         if (!sheetFile_.empty()) {
-            ContactSheet sheet = makeContactSheet(frames_, 3, 2);
-            if (!writePng(sheetFile_, sheet.rgb, sheet.width, sheet.height)) {
+            if (!writePngFile(sheetFile_, makeContactSheet(frames_, 3, 2))) {
                 std::fprintf(stderr, "ravenmoor: cannot write the contact sheet \"%s\"\n", sheetFile_.c_str());
                 failed_ = true;
             }
@@ -62,8 +61,8 @@ private:
     void take(World& world, const RunOptions::Screenshot& s) {
         view_->draw(world);
         SheetFrame f;
-        view_->window().readPixels(f.rgb, f.width, f.height);
-        if (!s.file.empty() && !writePng(s.file, f.rgb, f.width, f.height)) {
+        f.image = view_->window().readPixels();
+        if (!s.file.empty() && !writePngFile(s.file, f.image)) {
             std::fprintf(stderr, "ravenmoor: cannot write the screenshot \"%s\"\n", s.file.c_str());
             failed_ = true;
         }

@@ -2,6 +2,7 @@
 //
 //   ravenmoor run SCENE [--seconds S | --frames N] [--fps F] [--seed N] [--input FILE]
 //                       [--screen WxH] [--data-dir DIR] [--trace FILE] [--dump FILE]
+//                       [--audio-out FILE.wav]
 //                       [--screenshot TIME:FILE.png]... [--contact-sheet FILE.png]
 //   ravenmoor play SCENE [--seconds S | --frames N] [--fps F] [--seed N] [--input FILE]
 //                        [--record FILE] [--screen WxH] [--data-dir DIR] [--fullscreen]
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     runCmd->add_option("--data-dir", run.dataDir, "Folder of the stored settings");
     runCmd->add_option("--trace", run.trace, "Write one JSON event a line to this file");
     runCmd->add_option("--dump", run.dump, "Write the final state, as a scene file, to this file");
+    runCmd->add_option("--audio-out", run.audioOut, "Write what the run sounds like (48 kHz stereo WAV, in game time) to this file");
     std::vector<std::string> screenshots;
     runCmd->add_option("--screenshot", screenshots, "TIME:FILE.png: a picture of the frame at that game time (repeatable)")
         ->allow_extra_args(false);

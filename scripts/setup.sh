@@ -11,6 +11,7 @@ packages=(
   # through EGL (pictures without a display), stb for PNG, tinygltf for models, Xvfb and xdotool
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 libegl1-mesa-dev
   libstb-dev libtinygltf-dev xvfb xauth xdotool
+  libopenal-dev
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include "engine/content/AssetFiles.h"
 #include "engine/gui/ManifestFields.h"
 
 namespace rm {
@@ -16,6 +17,10 @@ std::unique_ptr<Asset> Mesh::load(const std::string& name, const Json::Value& en
     manifest::readString(entry, "file", m->file, "", problems);
     if (isBuiltIn(name)) problems.push_back({"", "\"" + name + "\" is a built-in mesh; give the model another name"});
     return m;
+}
+
+void Mesh::readFiles(const std::string& folder, std::vector<AssetProblem>& problems) {
+    if (!file.empty()) assetFileExists(assetFilePath(folder, file), file, "file", problems);
 }
 
 RM_ASSET_KIND(Mesh::kAssetKind, &Mesh::load);

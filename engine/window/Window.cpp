@@ -1,8 +1,6 @@
 #include "engine/window/Window.h"
 
 #include <SDL2/SDL.h>
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -98,29 +96,19 @@ std::string Window::glRenderer() const {
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
-void Window::readPixels(std::vector<unsigned char>& rgb, int& width, int& height) const {
-    width = drawableWidth();
-    height = drawableHeight();
-    std::vector<unsigned char> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+Image Window::readPixels() const {
+    Image img;
+    img.width = drawableWidth();
+    img.height = drawableHeight();
+    std::size_t stride = static_cast<std::size_t>(img.width) * 4;
+    std::vector<unsigned char> rows(stride * static_cast<std::size_t>(img.height));
     gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl_.ReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    rgb.resize(rows.size());
-    std::size_t stride = static_cast<std::size_t>(width) * 3;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&rgb[static_cast<std::size_t>(y) * stride], &rows[static_cast<std::size_t>(height - 1 - y) * stride], stride);
-}
-
-bool writePng(const std::string& path, const std::vector<unsigned char>& rgb, int width, int height) {
-    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
-}
-
-bool readPng(const std::string& path, std::vector<unsigned char>& rgb, int& width, int& height) {
-    int n = 0;
-    unsigned char* p = stbi_load(path.c_str(), &width, &height, &n, 3);
-    if (!p) return false;
-    rgb.assign(p, p + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-    stbi_image_free(p);
-    return true;
+    gl_.ReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    img.rgba.resize(rows.size());
+    for (int y = 0; y < img.height; ++y)
+        std::memcpy(&img.rgba[static_cast<std::size_t>(y) * stride], &rows[static_cast<std::size_t>(img.height - 1 - y) * stride], stride);
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
 }
 
 }  // namespace rm

@@ -5,6 +5,7 @@
 // Headless pictures use SDL's "offscreen" driver (EGL, no display at all); `offscreen` picks it
 // unless SDL_VIDEODRIVER names another. Pictures are pinned to Mesa's llvmpipe rasteriser
 // (GALLIUM_DRIVER, unless set) because its output is the same bit for bit from run to run.
+#include "engine/gui/ImageFile.h"
 #include "engine/render/gl/GlApi.h"
 
 #include <memory>
@@ -43,8 +44,8 @@ public:
     std::string glRenderer() const;  // "llvmpipe (LLVM 15.0.6, 256 bits)"
     void swap();
 
-    // The drawable as RGB rows, top row first (GL reads them bottom up).
-    void readPixels(std::vector<unsigned char>& rgb, int& width, int& height) const;
+    // The drawable, rows top first (GL reads them bottom up); opaque, as the window has no alpha.
+    Image readPixels() const;
 
 private:
     Window() = default;
@@ -52,10 +53,5 @@ private:
     void* context_ = nullptr;
     gl::Api gl_;
 };
-
-// PNG of RGB rows, top row first. False when the file cannot be written.
-bool writePng(const std::string& path, const std::vector<unsigned char>& rgb, int width, int height);
-// RGB rows of a PNG file; false when it cannot be read.
-bool readPng(const std::string& path, std::vector<unsigned char>& rgb, int& width, int& height);
 
 }  // namespace rm

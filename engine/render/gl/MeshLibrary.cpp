@@ -1,5 +1,6 @@
 #include "engine/render/gl/MeshLibrary.h"
 
+#include "engine/content/AssetFiles.h"
 #include "engine/render/Mesh.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -304,8 +305,7 @@ const GpuMesh* MeshLibrary::builtIn(std::string_view name) {
 
 const GpuMesh* MeshLibrary::model(const Mesh& asset) {
     if (auto it = models_.find(&asset); it != models_.end()) return it->second;
-    namespace fs = std::filesystem;
-    std::string path = (fs::path(asset.manifestDir) / asset.file).string();
+    std::string path = assetFilePath(asset.manifestDir, asset.file);
     MeshData d;
     std::string error;
     const GpuMesh* result = nullptr;

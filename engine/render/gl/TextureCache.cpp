@@ -2,10 +2,6 @@
 
 #include "engine/gui/Texture.h"
 
-#include <stb/stb_image.h>
-
-#include <cstdio>
-#include <filesystem>
 
 namespace rm::gl {
 
@@ -30,19 +26,8 @@ GLuint TextureCache::upload(const unsigned char* rgba, int width, int height, GL
 GLuint TextureCache::get(const Texture* t) {
     if (!t) return 0;
     if (auto it = textures_.find(t); it != textures_.end()) return it->second;
-    GLuint id = 0;
-    if (!t->file.empty()) {
-        std::string path = (std::filesystem::path(t->manifestDir) / t->file).string();
-        int w = 0, h = 0, n = 0;
-        unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
-        if (pixels) {
-            id = upload(pixels, w, h);
-            stbi_image_free(pixels);
-        } else {
-            std::fprintf(stderr, "ravenmoor: texture \"%s\": cannot read \"%s\": %s; drawn as a plain rectangle\n", t->name.c_str(),
-                         path.c_str(), stbi_failure_reason());
-        }
-    }
+    // The manifest's loading decoded the picture (and refused a file that is missing or damaged).
+    GLuint id = t->image ? upload(t->image->rgba.data(), t->image->width, t->image->height) : 0;
     textures_.emplace(t, id);
     return id;
 }

@@ -1,8 +1,7 @@
 #pragma once
-// Pictures on the GPU: texture assets read from their PNG (stb_image) the first time something
-// draws them, and the white texel that untextured draws sample. A texture without a file, or one
-// that cannot be read (reported once on standard error), draws as a plain rectangle in its
-// colour, so a missing picture shows where it would be.
+// Pictures on the GPU: a texture asset's pixels (decoded when its manifest loaded) uploaded the
+// first time something draws it. A texture without a picture file draws as a plain patch in its
+// colour, so it shows where it would be.
 #include "engine/render/gl/GlApi.h"
 
 #include <unordered_map>

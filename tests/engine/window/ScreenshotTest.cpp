@@ -46,34 +46,32 @@ std::string recordedMesa() {
 
 void expectPicture(rm::GameView& view, rm::World& world, const std::string& name) {
     view.draw(world);
-    std::vector<unsigned char> got;
-    int w = 0, h = 0;
-    view.window().readPixels(got, w, h);
-    ASSERT_EQ(w, kShotWidth);
-    ASSERT_EQ(h, kShotHeight);
+    rm::Image got = view.window().readPixels();
+    ASSERT_EQ(got.width, kShotWidth);
+    ASSERT_EQ(got.height, kShotHeight);
     std::string expectedFile = kExpected + name + ".png";
     const char* update = std::getenv("RM_UPDATE_PICTURES");
     if (update && *update == '1') {
-        ASSERT_TRUE(rm::writePng(expectedFile, got, w, h));
+        ASSERT_TRUE(rm::writePngFile(expectedFile, got));
         std::ofstream(kExpected + "MESA_VERSION") << view.window().glVersion() << "\n" << view.window().glRenderer() << "\n";
         return;
     }
-    std::vector<unsigned char> want;
-    int ew = 0, eh = 0;
-    ASSERT_TRUE(rm::readPng(expectedFile, want, ew, eh)) << "no expected picture " << expectedFile;
-    ASSERT_EQ(ew, w);
-    ASSERT_EQ(eh, h);
+    std::string why;
+    auto want = rm::readPngFile(expectedFile, why);
+    ASSERT_TRUE(want) << "no expected picture " << expectedFile << ": " << why;
+    ASSERT_EQ(want->width, got.width);
+    ASSERT_EQ(want->height, got.height);
     bool exact = recordedMesa() == view.window().glVersion();
-    std::size_t off = 0, pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    std::size_t off = 0, pixels = static_cast<std::size_t>(got.width) * static_cast<std::size_t>(got.height);
     int worst = 0;
     for (std::size_t p = 0; p < pixels; ++p) {
         int d = 0;
-        for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(got[p * 3 + k]) - int(want[p * 3 + k])));
+        for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(got.rgba[p * 4 + k]) - int(want->rgba[p * 4 + k])));
         worst = std::max(worst, d);
         if (exact ? d > 0 : d > 24) ++off;
     }
     std::string actualFile = ::testing::TempDir() + name + "-actual.png";
-    rm::writePng(actualFile, got, w, h);
+    rm::writePngFile(actualFile, got);
     if (exact) EXPECT_EQ(off, 0u) << name << ": " << off << " pixels differ (worst by " << worst << "); this run's picture: " << actualFile;
     else EXPECT_LE(off, pixels / 100) << name << " under " << view.window().glVersion() << " (pictures made with " << recordedMesa()
                                       << "): " << off << " pixels differ by more than 24; this run's picture: " << actualFile;
