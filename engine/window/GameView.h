@@ -19,7 +19,10 @@ public:
     Window& window() { return *window_; }
     gl::GlRenderer& renderer() { return *renderer_; }
     // Draws the world into the whole drawable (no swap).
-    void draw(World& world) { renderer_->render(world, window_->drawableWidth(), window_->drawableHeight()); }
+    void draw(World& world) {
+        window_->makeCurrent();
+        renderer_->render(world, window_->drawableWidth(), window_->drawableHeight());
+    }
 
 private:
     std::unique_ptr<Window> window_;

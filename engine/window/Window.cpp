@@ -96,6 +96,8 @@ std::string Window::glRenderer() const {
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
+void Window::makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
+
 Image Window::readPixels() const {
     Image img;
     img.width = drawableWidth();

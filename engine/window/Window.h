@@ -43,6 +43,8 @@ public:
     std::string glVersion() const;  // "4.5 (Core Profile) Mesa 22.3.6"
     std::string glRenderer() const;  // "llvmpipe (LLVM 15.0.6, 256 bits)"
     void swap();
+    // Makes this window's context the current one (another window may have taken it).
+    void makeCurrent();
 
     // The drawable, rows top first (GL reads them bottom up); opaque, as the window has no alpha.
     Image readPixels() const;

@@ -1,16 +1,15 @@
 // Pictures of small scenes at 640 x 360, compared with the expected pictures beside the fixtures
 // (tests/fixtures/window/expected). llvmpipe draws the same bits every run, so while the Mesa
 // build that made them is the one here (its version is recorded beside them) the comparison is
-// exact; under another Mesa it allows small differences: no channel off by more than 24 in more
-// than 1 % of the pixels. RM_UPDATE_PICTURES=1 writes the pictures anew (look at them before
-// committing them).
+// exact, whether the context is OpenGL or OpenGL ES; under another Mesa it allows small
+// differences: no channel off by more than 24 in more than 1 % of the pixels.
+// RM_UPDATE_PICTURES=1 writes the pictures anew (look at them before committing them).
 #include "WindowTestSupport.h"
 
 #include "engine/core/ClassInfo.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/Texture.h"
 #include "engine/content/AssetStore.h"
-#include "engine/render/gl/Shaders.h"
 #include "engine/window/Window.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +36,17 @@ namespace {
 
 const std::string kExpected = std::string(RM_FIXTURE_DIR) + "/window/expected/";
 
+// "Mesa 22.3.6" out of a GL version string, core or ES alike.
+std::string mesaOf(const std::string& glVersion) {
+    auto at = glVersion.find("Mesa ");
+    return at == std::string::npos ? glVersion : glVersion.substr(at);
+}
+
 std::string recordedMesa() {
     std::ifstream f(kExpected + "MESA_VERSION");
     std::string line;
     std::getline(f, line);
-    return line;
+    return mesaOf(line);
 }
 
 void expectPicture(rm::GameView& view, rm::World& world, const std::string& name) {
@@ -61,7 +66,7 @@ void expectPicture(rm::GameView& view, rm::World& world, const std::string& name
     ASSERT_TRUE(want) << "no expected picture " << expectedFile << ": " << why;
     ASSERT_EQ(want->width, got.width);
     ASSERT_EQ(want->height, got.height);
-    bool exact = recordedMesa() == view.window().glVersion();
+    bool exact = recordedMesa() == mesaOf(view.window().glVersion());
     std::size_t off = 0, pixels = static_cast<std::size_t>(got.width) * static_cast<std::size_t>(got.height);
     int worst = 0;
     for (std::size_t p = 0; p < pixels; ++p) {
@@ -125,18 +130,20 @@ TEST(Screenshot, HudButtonsRussianTextRetainedUiAndTheGuiPass) {
     expectPicture(*view, *world, "hud");
 }
 
-TEST(Shaders, BuildForOpenGlEs3AsForTheDesktop) {
+TEST(Shaders, AnOpenGlEs3ContextDrawsTheSamePicture) {
     if (!sharedView()) GTEST_SKIP() << "no offscreen OpenGL here";
-    // The same sources under the ES header, on the shared context: llvmpipe's GLSL compiler takes
-    // "#version 300 es" in a core context too, so this proves the sources are ES 3.0 clean.
-    rm::gl::Api es = sharedView()->window().gl();
-    es.es = true;
-    GLuint lit = rm::gl::buildProgram(es, rm::gl::litVertexSource(), rm::gl::litFragmentSource());
-    GLuint overlay = rm::gl::buildProgram(es, rm::gl::overlayVertexSource(), rm::gl::overlayFragmentSource());
-    EXPECT_NE(lit, 0u);
-    EXPECT_NE(overlay, 0u);
-    es.DeleteProgram(lit);
-    es.DeleteProgram(overlay);
+    rm::WindowOptions o;
+    o.width = kShotWidth;
+    o.height = kShotHeight;
+    o.offscreen = true;
+    o.es = true;
+    std::string error;
+    auto es = rm::GameView::open(o, error);
+    ASSERT_TRUE(es) << error;
+    EXPECT_NE(es->window().glVersion().find("OpenGL ES"), std::string::npos) << es->window().glVersion();
+    auto world = loadFixtureWorld("weapon-view.json");
+    world->step();
+    expectPicture(*es, *world, "weapon-view");  // llvmpipe draws ES and core alike, bit for bit
 }
 
 }  // namespace rmtest
