@@ -32,6 +32,7 @@ struct RunOptions {
     };
     std::vector<Screenshot> screenshots;
     std::string contactSheet;
+    std::string record;  // `play --record`: written by the play, checked here with the other outputs
 };
 
 // What a caller adds to the run of a scene: `ravenmoor play` draws and paces it in a window,
@@ -55,7 +56,6 @@ int validateFiles(const std::vector<std::string>& files);
 struct PlayOptions {
     RunOptions run;
     bool lengthGiven = false;  // --seconds or --frames: stop then, else play until the window closes
-    std::string record;
     std::string bindings;
     bool fullscreen = false;
     bool es = false;

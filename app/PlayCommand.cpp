@@ -32,15 +32,15 @@ public:
     PlayHooks(const PlayOptions& o, KeyBindings bindings) : o_(o), input_(std::make_shared<WindowInput>(std::move(bindings))) {}
 
     int prepare(World& world) override {
-        if (!o_.record.empty()) {
-            record_.open(o_.record, std::ios::binary | std::ios::trunc);
+        if (!o_.run.record.empty()) {
+            record_.open(o_.run.record, std::ios::binary | std::ios::trunc);
             if (!record_) {
-                std::fprintf(stderr, "ravenmoor: cannot create the recording \"%s\"\n", o_.record.c_str());
+                std::fprintf(stderr, "ravenmoor: cannot create the recording \"%s\"\n", o_.run.record.c_str());
                 return EX_CANTCREAT;
             }
             record_ << "# ravenmoor play " << o_.run.scene << " --seed " << o_.run.seed << " --fps " << o_.run.fps << "\n"
                     << "# replay: ravenmoor run " << o_.run.scene << " --seed " << o_.run.seed << " --fps " << o_.run.fps
-                    << " --input " << o_.record << " --frames N\n";
+                    << " --input " << o_.run.record << " --frames N\n";
             input_->setRecorder(&record_);
         }
         WindowOptions wo;
@@ -96,7 +96,7 @@ public:
         if (record_.is_open()) {
             record_.close();
             if (record_.fail()) {
-                std::fprintf(stderr, "ravenmoor: cannot write the recording \"%s\"\n", o_.record.c_str());
+                std::fprintf(stderr, "ravenmoor: cannot write the recording \"%s\"\n", o_.run.record.c_str());
                 return EX_CANTCREAT;
             }
         }

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace rm::gl {
 
@@ -262,9 +263,14 @@ void GlRenderer::drawCamera(const Camera& cam, bool first, int width, int height
             bool seeThrough = r->material.color.a < 0.999f;
             if (seeThrough != (pass == 1) || r->material.color.a <= 0) continue;
             const GpuMesh* mesh = nullptr;
-            if (Mesh::isBuiltIn(r->mesh)) mesh = meshes_.builtIn(r->mesh);
-            else if (!r->mesh.empty() && assets)
-                if (const Mesh* m = assets->find<Mesh>(r->mesh)) mesh = meshes_.model(*m);
+            if (Mesh::isBuiltIn(r->mesh)) {
+                mesh = meshes_.builtIn(r->mesh);
+            } else if (!r->mesh.empty()) {
+                if (const Mesh* m = assets ? assets->find<Mesh>(r->mesh) : nullptr) mesh = meshes_.model(*m);
+                else if (unknownMeshes_.insert(r->mesh).second)
+                    std::fprintf(stderr, "ravenmoor: mesh \"%s\" (%s) is neither built in nor a Mesh asset; it is not drawn\n",
+                                 r->mesh.c_str(), o.path().c_str());
+            }
             if (!mesh) continue;
             drawMesh(*mesh, poseMatrix(o, true), r->material.color, textures_.get(r->material.texture), false);
         }

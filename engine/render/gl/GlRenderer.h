@@ -20,7 +20,9 @@
 #include <glm/mat4x4.hpp>
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace rm {
@@ -100,6 +102,7 @@ private:
     std::vector<Component*> uiImages_;
     std::vector<float> lightPos_, lightColor_, lightSpot_;
     std::unordered_map<const ParticleEmitter*, Emitter> particleState_;
+    std::unordered_set<std::string> unknownMeshes_;  // named once on standard error
     std::uint64_t frame_ = 0;
     World* world_ = nullptr;
     float screenW_ = 1, screenH_ = 1;

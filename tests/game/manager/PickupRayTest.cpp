@@ -9,7 +9,10 @@
 #include "engine/physics/RigidBody.h"
 #include "game/enemies/ScoreManager.h"
 #include "game/player/PlayerDamageNew.h"
+#include "game/weapons/GrenadeScript.h"
 #include "game/weapons/Pickup.h"
+#include "game/weapons/RocketLauncher.h"
+#include "game/weapons/ShotGunScriptNEW.h"
 #include "game/weapons/WeaponScriptNEW.h"
 #include "tests/game/manager/ManagerFixture.h"
 
@@ -223,6 +226,22 @@ TEST(PickupRay, AmmunitionThatFitsTheFirearmIsTakenOnATap) {
     }
 }
 
+// The shells row finds the shotgun in hand and adds whole magazines; with the firearm in hand it
+// only hints.
+TEST(PickupRay, ShellsGoToTheShotgunInHand) {
+    RayScene s(1);
+    auto* shotgun = s.weapons[0]->addComponent<ShotGunScriptNEW>();
+    ObjectRef box(s.ammo(PickupType::Shells, 2, "shells"));
+    s.settle();
+    EXPECT_EQ(fieldOf<std::string>(*s.manager, "notes"), "");
+    EXPECT_EQ(fieldOf<std::string>(*s.manager, "textFromPickupScript"), "Tap To PickUp");
+    s.post("Pickupz");
+    s.world.step();
+    EXPECT_EQ(shotgun->magazines, 5 + 2);
+    EXPECT_FALSE(box);
+    EXPECT_EQ(s.pickupSounds(), 1);
+}
+
 TEST(PickupRay, RowsWhoseWeaponIsNotInHandTakeNothing) {
     // Shells and sniper magazines want the shotgun and the sniper script; stick grenades nothing.
     for (PickupType t : {PickupType::Shells, PickupType::SniperMagazines, PickupType::StickGrenades}) {
@@ -238,6 +257,29 @@ TEST(PickupRay, RowsWhoseWeaponIsNotInHandTakeNothing) {
         EXPECT_TRUE(box);  // still lying there
         const std::string notes = fieldOf<std::string>(*s.manager, "notes");
         EXPECT_EQ(notes, t == PickupType::StickGrenades ? "" : "Select appropriate weapon to pick up ammo");
+    }
+}
+
+TEST(PickupRay, GrenadesAndRocketsLyingAboutFeedNeitherTheHandGrenadeNorTheRocketLauncher) {
+    // Stick grenades have no row to act on; rockets want a firearm whose first mode is the
+    // launcher, which the rocket launcher is not.
+    struct Case {
+        PickupType type;
+        const char* notes;
+    } cases[] = {{PickupType::StickGrenades, ""}, {PickupType::Rockets, "Select appropriate weapon to pick up ammo"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rmEnumName(c.type));
+        RayScene s(1);
+        auto* grenades = s.weapons[0]->addComponent<GrenadeScript>();
+        auto* rockets = s.weapons[0]->addComponent<RocketLauncher>();
+        ObjectRef box(s.ammo(c.type, 3, "spare"));
+        s.settle();
+        s.post("Pickupz");
+        s.world.step();
+        EXPECT_EQ(grenades->grenadeCount, 3);
+        EXPECT_EQ(rockets->ammoCount, 20);
+        EXPECT_TRUE(box);
+        EXPECT_EQ(fieldOf<std::string>(*s.manager, "notes"), c.notes);
     }
 }
 
