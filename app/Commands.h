@@ -52,6 +52,10 @@ public:
 
 int runScene(const RunOptions& options, RunHooks* hooks = nullptr);
 int validateFiles(const std::vector<std::string>& files);
+// The component catalogue: every type with a line on it, or the named types' fields.
+int listComponents(const std::vector<std::string>& types, bool json);
+// A JSON Schema of scene, template and manifest files, for editors.
+int printSchema();
 
 struct PlayOptions {
     RunOptions run;

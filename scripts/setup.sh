@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 libegl1-mesa-dev
   libstb-dev libtinygltf-dev xvfb xauth xdotool
   libopenal-dev
+  python3-jsonschema
 )
 
 missing=()

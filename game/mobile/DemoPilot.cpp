@@ -26,6 +26,7 @@
 using namespace rm;
 
 RM_DESCRIBE(DemoPilot, "DemoPilot") {
+    c.about("Plays a level through the same touches and axes a person gives (the demo, and tests).");
     c.field("look", &DemoPilot::look);
     c.field("useRay", &DemoPilot::useRay);
     c.field("useFirst", &DemoPilot::useFirst);

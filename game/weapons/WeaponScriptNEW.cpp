@@ -25,6 +25,7 @@
 using namespace rm;
 
 RM_DESCRIBE(WeaponScriptNEW, "WeaponScriptNEW") {
+    c.about("The general firearm: two fire modes, magazines, reload, draw, aim, recoil, its HUD, an optional launcher.");
     using W = WeaponScriptNEW;
     c.field("Name", &W::Name);
     c.field("Description", &W::Description);

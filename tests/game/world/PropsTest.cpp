@@ -13,7 +13,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/services/NotificationHub.h"
+#include "engine/content/SceneLoader.h"
 #include "game/world/Billboard.h"
+#include "game/world/HeadLookRecords.h"
 #include "game/world/DestroyAfter.h"
 #include "game/world/Detach.h"
 #include "game/world/DetachChildrenAndDestroy.h"
@@ -247,4 +249,39 @@ TEST(Props, ReadOutBillboardAndOverlay) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].texture, &pic);
     EXPECT_EQ(items[0].rect, (Rect{0, 0, 1280, 720}));
+}
+
+TEST(Props, TheShippedCrateBreaksIntoABlastAndAFlyingLid) {
+    World world;
+    LogCapture quiet;
+    ASSERT_TRUE(loadScene(world, std::string(RM_CONTENT_DIR) + "/templates/beasts.json").ok);
+    SceneObject* crate = world.spawnTemplate("BreakableCrate", {0, 0.6f, 0}, math::identity());
+    ASSERT_NE(crate, nullptr);
+    world.step();
+    SceneObject* lid = crate->find("Lid");
+    ASSERT_NE(lid, nullptr);
+    crate->sendMessage("ApplyDamage", 59.0f, SendOptions::RequireReceiver);
+    EXPECT_EQ(named(world, "GrenadeExplosion"), 0);
+    crate->sendMessage("ApplyDamage", 1.0f, SendOptions::RequireReceiver);
+    EXPECT_EQ(named(world, "GrenadeExplosion"), 1);
+    EXPECT_EQ(lid->parent(), nullptr);
+    EXPECT_NE(lid->getComponent<RigidBody>(), nullptr);
+}
+
+TEST(Props, HeadLookRecordsLoadWithTheirDefaults) {
+    World world;
+    auto r = loadSceneText(world, R"({"objects": [{"name": "Spine", "components": [
+        {"type": "BendingSegment", "firstTransform": "Spine", "chainLength": 3, "origRotations": [[0, 90, 0]]},
+        {"type": "NonAffectedJoints", "joint": "Spine", "effect": 0.5}]}]})", "records.json");
+    ASSERT_TRUE(r.ok) << r.diagnostics.text();
+    auto* seg = world.find("Spine")->getComponent<BendingSegment>();
+    EXPECT_FLOAT_EQ(seg->bendingMultiplier, 0.6f);
+    EXPECT_FLOAT_EQ(seg->maxAngleDifference, 30.0f);
+    EXPECT_FLOAT_EQ(seg->maxBendingAngle, 80.0f);
+    EXPECT_FLOAT_EQ(seg->responsiveness, 5.0f);
+    EXPECT_EQ(seg->chainLength, 3);
+    ASSERT_EQ(seg->origRotations.size(), 1u);
+    EXPECT_NEAR(math::eulerAngles(seg->origRotations[0]).y, 90.0f, 1e-3f);
+    EXPECT_EQ(seg->firstTransform.get(), world.find("Spine"));
+    EXPECT_FLOAT_EQ(world.find("Spine")->getComponent<NonAffectedJoints>()->effect, 0.5f);
 }
