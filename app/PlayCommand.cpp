@@ -49,6 +49,7 @@ public:
         wo.fullscreen = o_.fullscreen;
         wo.es = o_.es;
         wo.title = "Ravenmoor: " + o_.run.scene;
+        wo.hidden = true;  // until the scene runs: input given while it loads would bunch up in its first frame
         std::string error;
         view_ = GameView::open(wo, error);
         if (!view_) {
@@ -70,7 +71,7 @@ public:
     }
 
     bool afterFrame(World& world) override {
-        ++frames_;
+        if (frames_++ == 0) window_->show();
         // The game frame just run is due at start + frames x frame time; draw while ahead of it.
         auto frameLen = std::chrono::duration<double>(1.0 / o_.run.fps);
         auto due = start_ + std::chrono::duration_cast<Clock::duration>(frameLen * static_cast<double>(frames_));

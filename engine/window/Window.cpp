@@ -35,6 +35,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!o.offscreen) flags |= SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
     w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -95,6 +96,8 @@ std::string Window::glRenderer() const {
 }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::show() { SDL_ShowWindow(window_); }
 
 void Window::makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 

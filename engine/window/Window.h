@@ -23,6 +23,7 @@ struct WindowOptions {
     bool offscreen = false;  // no display: SDL's offscreen driver and llvmpipe
     bool es = false;         // an OpenGL ES 3.0 context instead of OpenGL 3.3 core
     bool vsync = false;
+    bool hidden = false;     // shown later with show() (a game shows its window once its scene runs)
 };
 
 class Window {
@@ -43,6 +44,7 @@ public:
     std::string glVersion() const;  // "4.5 (Core Profile) Mesa 22.3.6"
     std::string glRenderer() const;  // "llvmpipe (LLVM 15.0.6, 256 bits)"
     void swap();
+    void show();
     // Makes this window's context the current one (another window may have taken it).
     void makeCurrent();
 

@@ -42,10 +42,10 @@ TEST(PlayInWindow, MousePressesOnTheFireButtonFireKeysWalkAndTheRecordingReplays
     EXPECT_LT((*script)["bulletsLeft"].asInt(), 30) << "the fire button fired the rifle";
 
     // The window's closing line names its frames and state; the recording replays to both.
-    auto at = err.rfind("arena: ");
+    auto at = err.find(" frames, ");
     ASSERT_NE(at, std::string::npos) << err;
-    std::string frames = err.substr(at + 7);
-    frames = frames.substr(0, frames.find(' '));
+    auto start = err.rfind(' ', at - 1) + 1;
+    std::string frames = err.substr(start, at - start);
     scenario::Run replay =
         scenario::ravenmoor({"run", scene, "--input", (out / "recording.txt").string(), "--frames", frames});
     ASSERT_EQ(replay.exitCode, 0) << replay.err;
