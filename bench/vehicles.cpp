@@ -8,7 +8,7 @@
 //   bodies — N boxes of the same size and mass, moving at 10 m/s through the air without gravity
 //            (awake, never sleeping, touching nothing): the chassis alone.
 // Each world first runs 2 s so the cars are on their springs and moving. Counters: microseconds
-// per car per step in each world, and cars / bodies.
+// per car per step in each world (this thread's processor time), and cars / bodies.
 //
 // Run: build/bench/bench_vehicles (add --benchmark_repetitions=3 for spread).
 #include "engine/content/SceneLoader.h"
@@ -22,8 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -31,8 +31,14 @@ using namespace rm;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr float kStep = 0.02f;
+
+// This thread's processor time: on a shared machine wall time counts other programs' turns too.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::unique_ptr<World> carWorld(int n) {
     auto world = std::make_unique<World>(WorldOptions{1, kStep, kStep});
@@ -79,13 +85,13 @@ void BM_CarStep(benchmark::State& state) {
     double carSeconds = 0, bodySeconds = 0;
     std::int64_t steps = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
+        double t0 = cpuSeconds();
         cars->step();
-        auto t1 = Clock::now();
+        double t1 = cpuSeconds();
         bodies->step();
-        auto t2 = Clock::now();
-        carSeconds += std::chrono::duration<double>(t1 - t0).count();
-        bodySeconds += std::chrono::duration<double>(t2 - t1).count();
+        double t2 = cpuSeconds();
+        carSeconds += t1 - t0;
+        bodySeconds += t2 - t1;
         ++steps;
     }
     double c = carSeconds / static_cast<double>(steps * n) * 1e6;

@@ -12,6 +12,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/services/NotificationHub.h"
 #include "engine/content/SceneLoader.h"
 #include "game/world/Billboard.h"
@@ -26,6 +27,8 @@
 #include "game/world/GameObjectSpeed.h"
 #include "game/world/RandomSound.h"
 #include "game/world/ShowTexture.h"
+#include "game/world/SkitEmiter.h"
+#include "game/vehicles/SoundController.h"
 #include "game/world/TimedObjectDestructor.h"
 
 #include <gtest/gtest.h>
@@ -284,4 +287,20 @@ TEST(Props, HeadLookRecordsLoadWithTheirDefaults) {
     EXPECT_NEAR(math::eulerAngles(seg->origRotations[0]).y, 90.0f, 1e-3f);
     EXPECT_EQ(seg->firstTransform.get(), world.find("Spine"));
     EXPECT_FLOAT_EQ(world.find("Spine")->getComponent<NonAffectedJoints>()->effect, 0.5f);
+}
+
+TEST(Props, SkitEmiterCarriesTheCarsSoundAndWheelEmitters) {
+    World world;
+    auto r = loadSceneText(world, R"({"objects": [
+        {"name": "Car", "components": [{"type": "AudioSource"}, {"type": "SoundController"},
+           {"type": "SkitEmiter", "skid": "Car", "emiterFL": "Car/FL", "emiterRR": "Car/RR"}],
+         "children": [{"name": "FL", "components": [{"type": "ParticleEmitter"}]},
+                      {"name": "RR", "components": [{"type": "ParticleEmitter"}]}]}]})", "skit.json");
+    ASSERT_TRUE(r.ok) << r.diagnostics.text();
+    auto* s = world.find("Car")->getComponent<SkitEmiter>();
+    EXPECT_NE(s->skid.get(), nullptr);
+    EXPECT_EQ(&s->emiterFL->object(), world.find("Car/FL"));
+    EXPECT_EQ(&s->emiterRR->object(), world.find("Car/RR"));
+    EXPECT_EQ(s->emiterFR.get(), nullptr);
+    world.run(3);  // it does nothing, and nothing breaks
 }
