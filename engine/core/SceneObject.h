@@ -153,11 +153,23 @@ private:
     RoutineOwner routines_;
 };
 
+namespace detail {
+// Whether c is a T: by the class descriptions when T has one (a pointer walk up the base classes),
+// else by the language's cast, which across our shared libraries compares type names.
+template <class T>
+concept Described = requires { T::staticClass(); };
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (Described<T>) return c->classInfo().isA(T::staticClass()) ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T>
 T* SceneObject::getComponent() const {
     for (auto& c : components_)
         if (!c->destroyed())
-            if (auto p = dynamic_cast<T*>(c.get())) return p;
+            if (auto p = detail::componentAs<T>(c.get())) return p;
     return nullptr;
 }
 
@@ -166,7 +178,7 @@ std::vector<T*> SceneObject::getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->destroyed())
-            if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+            if (auto p = detail::componentAs<T>(c.get())) out.push_back(p);
     return out;
 }
 

@@ -216,9 +216,9 @@ namespace {
 // Every enemy still alive: zombies and chasers by their body health, beasts by their own.
 template <class F>
 void forEachLivingEnemy(World& world, F&& f) {
-    for (ZombieDamage* z : world.findObjectsOfType<ZombieDamage>())
+    for (ZombieDamage* z : world.objectsOfType<ZombieDamage>())
         if (z->hitPoints > 0) f(z->object());
-    for (BeastAI* b : world.findObjectsOfType<BeastAI>())
+    for (BeastAI* b : world.objectsOfType<BeastAI>())
         if (b->hitPoints > 0) f(b->object());
 }
 }  // namespace
@@ -252,7 +252,7 @@ SceneObject* DemoPilot::wantedPickup(bool healthOnly) const {
             bestDistance = d;
         }
     };
-    for (Pickup* p : world().findObjectsOfType<Pickup>()) {
+    for (Pickup* p : world().objectsOfType<Pickup>()) {
         if (!p->object().compareTag("Ammo")) continue;
         bool wanted = false;
         using T = PickupType;
@@ -269,10 +269,10 @@ SceneObject* DemoPilot::wantedPickup(bool healthOnly) const {
         if (wanted) consider(p->object());
     }
     if (hurt)
-        for (Medic* m : world().findObjectsOfType<Medic>()) consider(m->object());
+        for (Medic* m : world().objectsOfType<Medic>()) consider(m->object());
     if (weapons && !healthOnly) {
         const auto& inGame = weapons->weaponsInGame;
-        for (WeaponIndex* wi : world().findObjectsOfType<WeaponIndex>()) {
+        for (WeaponIndex* wi : world().objectsOfType<WeaponIndex>()) {
             int n = wi->setWeapon;
             if (n < 0 || n >= static_cast<int>(inGame.size()) || !inGame[static_cast<std::size_t>(n)]) continue;
             if (wi->object().isChildOf(*player) || &wi->object() == inGame[static_cast<std::size_t>(n)].get()) continue;
