@@ -110,6 +110,9 @@ public:
     T* getComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    // f(T*) for each component getComponentsInChildren would list, in its order, with no vector.
+    template <class T, class F>
+    void forEachComponentInChildren(F&& f, bool includeInactive = false) const;
     template <class T>
     T* getComponentInParent() const;
     Component* getComponent(const ClassInfo& info) const;
@@ -199,6 +202,15 @@ std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const
     for (auto* ch : children_)
         for (auto* p : ch->getComponentsInChildren<T>(includeInactive)) out.push_back(p);
     return out;
+}
+
+template <class T, class F>
+void SceneObject::forEachComponentInChildren(F&& f, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && !template_) return;
+    for (auto& c : components_)
+        if (!c->destroyed())
+            if (auto p = detail::componentAs<T>(c.get())) f(p);
+    for (auto* ch : children_) ch->forEachComponentInChildren<T>(f, includeInactive);
 }
 
 template <class T>

@@ -948,13 +948,17 @@ void PhysicsWorld::ownPoseWritten(Collider& c, std::uint64_t epochBefore) {
     // Colliders on the capsule's descendants (a zombie's head, a player's pick-up volume) moved
     // with it: place them now, so the next query need not look at everything that might have
     // moved. Anything less plain than standalone colliders falls back to the full look.
-    std::vector<SceneObject*> stack(c.object().children().begin(), c.object().children().end());
-    std::vector<Collider*> carried;
+    auto& stack = carriedStack_;
+    auto& carried = carriedScratch_;
+    stack.assign(c.object().children().begin(), c.object().children().end());
+    carried.clear();
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
         if (o->getComponent<RigidBody>()) return;
-        for (Collider* d : o->getComponents<Collider>()) {
+        for (const auto& comp : o->components()) {
+            auto* d = comp->destroyed() ? nullptr : detail::componentAs<Collider>(comp.get());
+            if (!d) continue;
             auto& ds = d->slot();
             if (!ds.object) continue;
             if (ds.placement != detail::ColliderSlot::Static || ds.isCapsule || ds.shapeDirty || ds.attachDirty) return;
@@ -1141,7 +1145,8 @@ void PhysicsWorld::gatherContacts() {
     std::stable_sort(scratch_.begin(), scratch_.end(), [](const Contact& a, const Contact& b) {
         return a.ka != b.ka ? a.ka < b.ka : a.kb < b.kb;
     });
-    std::vector<Pair> now;
+    std::vector<Pair>& now = nextPairs_;  // kept between steps with pairs_, so neither reallocates
+    now.clear();
     for (std::size_t i = 0; i < scratch_.size();) {
         std::size_t j = i;
         while (j < scratch_.size() && scratch_[j].ka == scratch_[i].ka && scratch_[j].kb == scratch_[i].kb) ++j;
@@ -1162,7 +1167,7 @@ void PhysicsWorld::gatherContacts() {
             ++b;
         }
     }
-    pairs_ = std::move(now);
+    pairs_.swap(now);
 }
 
 void PhysicsWorld::forgetPairs(const Collider& c) {

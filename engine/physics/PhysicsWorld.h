@@ -57,6 +57,7 @@ struct btOverlapFilterCallback;
 namespace rm {
 
 class Collider;
+class SceneObject;
 class RigidBody;
 class CharacterCapsule;
 class StaticTree;
@@ -207,9 +208,12 @@ private:
     std::vector<Collider*> movers_;  // own-object colliders that have moved (or always do)
     std::vector<IgnoredPair> ignored_;
     std::vector<Pair> pairs_;  // touching pairs after the last step, sorted
+    std::vector<Pair> nextPairs_;
     std::vector<Contact> scratch_;
     std::vector<Event> events_;
     std::vector<const btCollisionObject*> queryObjects_;
+    std::vector<SceneObject*> carriedStack_;  // ownPoseWritten's walk, kept between calls
+    std::vector<Collider*> carriedScratch_;
     std::unique_ptr<StaticTree> tree_;
     std::vector<StaticTreeEntry> treeScratch_;
     std::vector<StaticTreeHit> treeHits_;

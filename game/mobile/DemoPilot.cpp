@@ -93,15 +93,15 @@ Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
 Vec3 middleOf(const SceneObject& o) {
     Bounds b;
     bool any = false;
-    for (Collider* c : o.getComponentsInChildren<Collider>()) {
-        if (!c->enabled() || c->isTrigger()) continue;
+    o.forEachComponentInChildren<Collider>([&](Collider* c) {
+        if (!c->enabled() || c->isTrigger()) return;
         if (any) {
             b.encapsulate(c->bounds());
         } else {
             b = c->bounds();
             any = true;
         }
-    }
+    });
     return any ? b.centre() : o.position();
 }
 
