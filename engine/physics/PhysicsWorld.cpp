@@ -9,6 +9,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/StaticTree.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -1261,8 +1262,10 @@ namespace {
 struct RayFilter {
     std::uint32_t mask;
     bool triggers;
+    const btCollisionObject* skip = nullptr;
     bool accepts(const btBroadphaseProxy* p) const {
         auto* co = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (co == skip) return false;
         if (!triggers && !co->hasContactResponse()) return false;
         // The static tree has answered for these already.
         if (co->getUserIndex() == kColliderObject && static_cast<const Collider*>(co->getUserPointer())->slot().inTree)
@@ -1352,14 +1355,20 @@ struct TreeFilter {
 }  // namespace
 
 bool PhysicsWorld::closestRay(Vec3 origin, Vec3 dir, float length, Vec3 end, RaycastHit& hit, LayerMask mask,
-                              bool hitTriggers) {
+                              bool hitTriggers, const btCollisionObject* skip) {
     prepareQuery();
     StaticTree::Hit th;
     bool treeHit = tree_->closest(origin, end - origin, TreeFilter{mask.bits, hitTriggers}, th);
     if (bulletHasMore()) {
         ClosestRay cb;
         cb.world = this;
-        cb.filter = {mask.bits, hitTriggers};
+        cb.filter = {mask.bits, hitTriggers, skip};
+        // Bullet's default ray test against convex shapes (the sub-simplex cast) is off by
+        // millimetres to decimetres, or misses, on a large box (a 400 m ground slab): a wheel's
+        // suspension reads that as bumps. The GJK cast is exact to a fraction of a millimetre there.
+        // Only the wheels' rays take it for what Bullet answers (static geometry that never moved is
+        // answered exactly by the tree for every ray).
+        if (skip) cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         // Bullet only reports what is nearer than the tree's hit.
         if (treeHit) cb.m_closestHitFraction = th.fraction;
         dynamics_->rayTest(toBt(origin), toBt(end), cb);
@@ -1377,6 +1386,15 @@ bool PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     float length;
     if (!rayInput(origin, direction, length, maxDistance)) return false;
     return closestRay(origin, direction, length, origin + direction * length, hit, mask, hitTriggers);
+}
+
+bool PhysicsWorld::rayCastPast(const RigidBody& skip, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                               LayerMask mask) {
+    float length;
+    if (!rayInput(origin, direction, length, maxDistance)) return false;
+    prepareQuery();  // the body may join the world only now
+    const btCollisionObject* own = skip.slot_.inWorld ? skip.slot_.body.get() : nullptr;
+    return closestRay(origin, direction, length, origin + direction * length, hit, mask, false, own);
 }
 
 bool PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, bool hitTriggers) {
