@@ -80,6 +80,12 @@ public:
 
     const std::vector<ExternalEvent>& events() const { return events_; }
 
+    // Every axis reads 0 (named axes until they are set again, the mouse motion and scroll axes
+    // for the rest of the frame), and nothing counts as pressed or released in this frame: keys,
+    // buttons and mouse buttons still held stay held, so their release is still seen. Touches are
+    // not controls and are left alone.
+    void resetInputAxes();
+
     // Writes, by an input source during feed (or by tests).
     void setAxis(std::string_view name, float value);
     void buttonDown(std::string_view name);
