@@ -1,6 +1,6 @@
 // ravenmoor: runs scenes headless and checks content files.
 //
-//   ravenmoor run SCENE [--seconds S | --frames N] [--fps F] [--seed N] [--input FILE]
+//   ravenmoor run SCENE|FOLDER [--seconds S | --frames N] [--fps F] [--seed N] [--input FILE]
 //                       [--screen WxH] [--data-dir DIR] [--trace FILE] [--dump FILE]
 //   ravenmoor validate FILE...
 //
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     double seconds = 0;
     std::uint64_t frames = 0;
     CLI::App* runCmd = app.add_subcommand("run", "Run a scene headless; the game's log goes to standard output.");
-    runCmd->add_option("SCENE", run.scene, "The scene file")->required();
+    runCmd->add_option("SCENE", run.scene, "The scene file, or a folder with a scene table (its first scene)")->required();
     auto* secOpt = runCmd->add_option("--seconds", seconds, "Game seconds to run (default 10)")->check(CLI::NonNegativeNumber);
     auto* frameOpt = runCmd->add_option("--frames", frames, "Frames to run")->excludes(secOpt);
     runCmd->add_option("--fps", run.fps, "Frames per second of game time (default 60)")->check(CLI::PositiveNumber);
