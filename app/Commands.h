@@ -18,6 +18,7 @@ struct RunOptions {
     std::string dataDir;
     std::string trace;
     std::string dump;
+    std::string audioOut;  // the run's sound mix as a WAV file
 };
 
 int runScene(const RunOptions& options);

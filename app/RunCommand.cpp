@@ -1,5 +1,7 @@
 #include "app/Commands.h"
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/OpenALOutput.h"
 #include "engine/content/InputTimeline.h"
 #include "engine/content/SceneDump.h"
 #include "engine/content/SceneLoader.h"
@@ -80,7 +82,29 @@ int runScene(const RunOptions& o) {
         }
     }
 
-    // The device before the first frame: the screen, and scenes by name from the scene's folder
+    // The mix goes to a part file first, so an interrupted run never leaves a torn WAV under the real name.
+    OpenALOutput* mix = nullptr;
+    std::string mixPart = o.audioOut.empty() ? std::string() : o.audioOut + ".part";
+    struct RemovePart {
+        std::string path;
+        ~RemovePart() {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove(path, ec);
+        }
+    } removePart{mixPart};
+    if (!o.audioOut.empty()) {
+        std::string why;
+        auto out = OpenALOutput::openMix(mixPart, why);
+        if (!out) {
+            std::fprintf(stderr, "ravenmoor: cannot write the sound to \"%s\": %s\n", o.audioOut.c_str(), why.c_str());
+            return EX_CANTCREAT;
+        }
+        out->keepMixInMemory(false);
+        mix = out.get();
+        world.system<AudioSystem>().setOutput(std::move(out));
+    }
+
+        // The device before the first frame: the screen, and scenes by name from the scene's folder
     // (its scene table when it has one; a folder given as the scene runs the table's first scene).
     namespace fs = std::filesystem;
     Device& device = world.system<Device>();
@@ -179,6 +203,16 @@ int runScene(const RunOptions& o) {
         code = EX_CANTCREAT;
     }
     trace.reset();
+    if (mix) {
+        std::error_code renameError;
+        bool written = mix->finishFile();
+        if (written) std::filesystem::rename(mixPart, o.audioOut, renameError);
+        if (written && !renameError) removePart.path.clear();
+        if (!written || renameError) {
+            std::fprintf(stderr, "ravenmoor: cannot write the sound file \"%s\"\n", o.audioOut.c_str());
+            code = EX_CANTCREAT;
+        }
+    }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::fprintf(stderr, "ravenmoor: %s: %llu frames, %.3f game s, %.3f wall s, state %s\n", loaded.sceneName.c_str(),
                  static_cast<unsigned long long>(ran), world.time().time, wall, hash.c_str());

@@ -2,6 +2,7 @@
 //
 //   ravenmoor run SCENE|FOLDER [--seconds S | --frames N] [--fps F] [--seed N] [--input FILE]
 //                       [--screen WxH] [--data-dir DIR] [--trace FILE] [--dump FILE]
+//                       [--audio-out FILE.wav]
 //   ravenmoor validate FILE...
 //
 // Exit codes follow sysexits: 0 ok, 64 usage, 65 bad scene or input data, 66 a file that cannot be
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     runCmd->add_option("--data-dir", run.dataDir, "Folder of the stored settings");
     runCmd->add_option("--trace", run.trace, "Write one JSON event a line to this file");
     runCmd->add_option("--dump", run.dump, "Write the final state, as a scene file, to this file");
+    runCmd->add_option("--audio-out", run.audioOut, "Write what the run sounds like (48 kHz stereo WAV, in game time) to this file");
 
     std::vector<std::string> files;
     CLI::App* validateCmd = app.add_subcommand("validate", "Check scene, template and manifest files; print every error.");

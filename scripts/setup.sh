@@ -7,6 +7,7 @@ packages=(
   g++ clang cmake ninja-build pkg-config
   libglm-dev libjsoncpp-dev libbullet-dev libsqlite3-dev libcli11-dev
   libgtest-dev libbenchmark-dev libclang-rt-14-dev
+  libopenal-dev libstb-dev
 )
 
 missing=()

@@ -1,8 +1,10 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/content/AssetFiles.h"
 #include "engine/core/ClassInfo.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace rm {
 
@@ -29,6 +31,22 @@ std::unique_ptr<Asset> AudioClip::load(const std::string& name, const Json::Valu
     }
     if (problems.size() != before) return nullptr;
     return clip;
+}
+
+void AudioClip::readFiles(const std::string& folder, std::vector<AssetProblem>& problems) {
+    if (file.empty()) return;
+    sound = readAssetFile(folder, file, readWavFile, problems);
+    if (!sound) return;
+    if (sound->frames() == 0) {
+        problems.push_back({"file", "\"" + file + "\": holds no sound"});
+        sound = nullptr;
+        return;
+    }
+    if (std::abs(sound->seconds() - length) > kLengthTolerance) {
+        char says[96];
+        std::snprintf(says, sizeof says, " lasts %.3f s, but the clip's length says %g s", sound->seconds(), static_cast<double>(length));
+        problems.push_back({"length", "\"" + file + "\"" + says});
+    }
 }
 
 }  // namespace rm

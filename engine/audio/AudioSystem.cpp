@@ -71,9 +71,14 @@ std::uint64_t AudioSystem::voiceStarted(const AudioSource& source, const AudioCl
                                {"pitch", jsonNumber(s.pitch)},
                                {"position", "[" + jsonNumber(p.x) + "," + jsonNumber(p.y) + "," + jsonNumber(p.z) + "]"}});
     }
-    if (output_) output_->voiceStarted(s, clip);
+    if (output_) output_->voiceStarted(s, clip, source);
     starts_.push_back(std::move(s));
     return starts_.back().voice;
+}
+
+void AudioSystem::setOutput(std::unique_ptr<AudioOutput> output) {
+    output_ = std::move(output);
+    if (output_) output_->masterVolumeChanged(masterVolume_);
 }
 
 void AudioSystem::voiceStopped(std::uint64_t voice) {
@@ -84,6 +89,7 @@ void AudioSystem::endFrame() {
     float dt = world_.time().deltaTime;
     // Walk by index: advancing never adds or removes sources, but be safe against it anyway.
     for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->advance(dt);
+    if (output_) output_->frameEnded(world_, dt);
 }
 
 }  // namespace rm

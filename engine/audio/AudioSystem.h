@@ -44,9 +44,11 @@ struct SoundStart {
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
-    virtual void voiceStarted(const SoundStart& start, const AudioClip& clip) = 0;
+    virtual void voiceStarted(const SoundStart& start, const AudioClip& clip, const AudioSource& source) = 0;
     virtual void voiceStopped(std::uint64_t voice) = 0;
     virtual void masterVolumeChanged(float volume) = 0;
+    // After the sources have advanced by the frame's `seconds` of game time.
+    virtual void frameEnded(World& world, float seconds) = 0;
 };
 
 class AudioSystem : public System {
@@ -61,7 +63,8 @@ public:
     std::vector<SoundStart> startsOf(std::string_view clip) const;
     void clearStarts() { starts_.clear(); }
 
-    void setOutput(std::unique_ptr<AudioOutput> output) { output_ = std::move(output); }
+    // The output hears every start from here on; it is told the master volume at once.
+    void setOutput(std::unique_ptr<AudioOutput> output);
     AudioOutput* output() const { return output_.get(); }
 
     // Sources register themselves when they wake and leave when they are destroyed.

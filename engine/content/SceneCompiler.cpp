@@ -316,6 +316,7 @@ void SceneCompiler::readAssets(const SourceFile& f) {
         }
         std::vector<AssetProblem> problems;
         std::unique_ptr<Asset> asset = (*loader)(key.second, e, problems);
+        if (asset && problems.empty()) asset->readFiles(f.dir, problems);
         for (auto& p : problems) {
             const Json::Value* at = p.field.empty() ? &e : walk(e, p.field);
             f.json->error(out_, *at, where + (p.field.empty() ? "" : ", " + inQuotes(p.field)) + ": " + p.message);

@@ -20,10 +20,19 @@ struct LayerMask {
 };
 
 // Something a manifest names: a sound clip, a texture, a GUI skin, an animation clip.
+struct AssetProblem;
+
 class Asset {
 public:
     virtual ~Asset() = default;
     virtual const char* assetKind() const = 0;
+    // Reads what the manifest entry's files hold (a sound's samples, a picture's pixels), with
+    // relative paths taken from `folder`, the manifest's own folder. A problem names the manifest key
+    // it belongs to, so the error points at the line that names the file.
+    virtual void readFiles(const std::string& folder, std::vector<AssetProblem>& problems) {
+        (void)folder;
+        (void)problems;
+    }
     std::string name;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/gui/Texture.h"
 
+#include "engine/content/AssetFiles.h"
 #include "engine/gui/ManifestFields.h"
 
 namespace rm {
@@ -14,6 +15,15 @@ std::unique_ptr<Asset> Texture::load(const std::string& name, const Json::Value&
     manifest::readInt(entry, "height", 1, t->height, "", problems);
     manifest::readString(entry, "file", t->file, "", problems);
     return t;
+}
+
+void Texture::readFiles(const std::string& folder, std::vector<AssetProblem>& problems) {
+    if (file.empty()) return;
+    image = readAssetFile(folder, file, readPngFile, problems);
+    if (!image) return;
+    if (image->width != width || image->height != height)
+        problems.push_back({"file", "\"" + file + "\" is " + std::to_string(image->width) + "x" + std::to_string(image->height) +
+                                        " pixels, but the texture's size says " + std::to_string(width) + "x" + std::to_string(height)});
 }
 
 RM_ASSET_KIND(Texture::kAssetKind, &Texture::load);

@@ -18,6 +18,7 @@ TEST(ShippedContent, EveryFileValidates) {
         if (e.path().extension() != ".json") continue;
         ++files;
         SceneLoadResult r = validateContentFile(e.path().string());
+        // A sound or picture that a manifest names but nobody made yet: scripts/make-assets.sh makes it.
         EXPECT_TRUE(r.ok) << r.diagnostics.text();
     }
     EXPECT_GT(files, 0);

@@ -17,7 +17,7 @@ namespace {
 const char* kManifest = R"({"assets": {
   "Open": {"type": "AnimationClip", "length": 1, "keys": [{"time": 0, "rotation": [0, 0, 0]}, {"time": 1, "rotation": [0, 90, 0]}]},
   "Close": {"type": "AnimationClip", "length": 1, "keys": [{"time": 0, "rotation": [0, 90, 0]}, {"time": 1, "rotation": [0, 0, 0]}]},
-  "hum": {"type": "AudioClip", "length": 2, "file": "sounds/hum.wav"}
+  "hum": {"type": "AudioClip", "length": 2}
 }})";
 
 const char* kScene = R"({"objects": [
