@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <signal.h>
 #include <sysexits.h>
 #include <unistd.h>
 #include <utility>
@@ -52,10 +54,82 @@ private:
 
 }  // namespace
 
+namespace {
+
+// SIGINT and SIGTERM end the run after the frame in progress, so the outputs are written whole.
+// The handler goes back to the default after one signal: a second one stops the run at once.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signo) { stopSignal = signo; }
+
+void catchStopSignals() {
+    stopSignal = 0;
+    struct sigaction sa{};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+namespace fs = std::filesystem;
+
+// Two names of one file: the same inode when both exist, else the same absolute path.
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+    return fs::weakly_canonical(fs::absolute(a, ec), ec) == fs::weakly_canonical(fs::absolute(b, ec), ec);
+}
+
+// The files a run reads, each with what it is, for the message that refuses an output over one.
+struct Inputs {
+    std::vector<std::pair<std::string, std::string>> files;  // what, path
+    void add(const std::string& what, const std::string& path) {
+        for (auto& f : files)
+            if (f.second == path) return;
+        files.emplace_back(what, path);
+    }
+};
+
+struct Output {
+    const char* option;
+    const std::string& path;
+};
+
+// An output may replace neither an input nor another output. Prints why and returns false.
+bool outputsAreSafe(const std::vector<Output>& outputs, const Inputs& inputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (outputs[i].path.empty()) continue;
+        for (std::size_t k = 0; k < i; ++k)
+            if (!outputs[k].path.empty() && sameFile(outputs[i].path, outputs[k].path)) {
+                std::fprintf(stderr, "ravenmoor: %s \"%s\" and %s \"%s\" are the same file; give each output its own\n",
+                             outputs[k].option, outputs[k].path.c_str(), outputs[i].option, outputs[i].path.c_str());
+                return false;
+            }
+        for (auto& [what, path] : inputs.files)
+            if (sameFile(outputs[i].path, path)) {
+                std::fprintf(stderr, "ravenmoor: %s \"%s\" is the %s \"%s\"; an output never replaces an input\n",
+                             outputs[i].option, outputs[i].path.c_str(), what.c_str(), path.c_str());
+                return false;
+            }
+    }
+    return true;
+}
+
+void addLoaded(Inputs& inputs, const SceneLoadResult& r) {
+    for (std::size_t i = 0; i < r.files.size(); ++i) inputs.add(i == 0 ? "scene file" : "included file", r.files[i]);
+}
+
+}  // namespace
+
 int runScene(const RunOptions& o) {
     auto wallStart = std::chrono::steady_clock::now();
+    catchStopSignals();
     if (!o.dataDir.empty()) StoredSettings::setRunDataDirectory(o.dataDir);
 
+    // Every input is read before any output is opened: an output named like an input must be
+    // refused, not discovered by truncating the input.
+    Inputs inputs;
     std::shared_ptr<InputTimeline> timeline;
     if (!o.input.empty()) {
         Diagnostics d;
@@ -65,7 +139,12 @@ int runScene(const RunOptions& o) {
             printDiagnostics(d);
             return unreadable ? EX_NOINPUT : EX_DATAERR;
         }
+        inputs.add("input timeline", o.input);
     }
+    inputs.add("stored settings file", (StoredSettings::runDataDirectory() / StoredSettings::kFileName).string());
+    std::vector<Output> outputs = {{"--trace", o.trace}, {"--dump", o.dump}, {"--audio-out", o.audioOut}};
+    inputs.add("scene file", o.scene);
+    if (!outputsAreSafe(outputs, inputs)) return EX_USAGE;
 
     WorldOptions wo;
     wo.seed = o.seed;
@@ -73,14 +152,9 @@ int runScene(const RunOptions& o) {
     World world(wo);
     if (timeline) world.input().setSource(timeline);
 
+    // The trace keeps what loading the scene traces until its file may be opened.
     std::unique_ptr<TraceFile> trace;
-    if (!o.trace.empty()) {
-        trace = TraceFile::open(world, o.trace);
-        if (!trace) {
-            std::fprintf(stderr, "ravenmoor: cannot create the trace file \"%s\"\n", o.trace.c_str());
-            return EX_CANTCREAT;
-        }
-    }
+    if (!o.trace.empty()) trace = std::make_unique<TraceFile>(world);
 
     // The mix goes to a part file first, so an interrupted run never leaves a torn WAV under the real name.
     OpenALOutput* mix = nullptr;
@@ -104,9 +178,8 @@ int runScene(const RunOptions& o) {
         world.system<AudioSystem>().setOutput(std::move(out));
     }
 
-        // The device before the first frame: the screen, and scenes by name from the scene's folder
+    // The device before the first frame: the screen, and scenes by name from the scene's folder
     // (its scene table when it has one; a folder given as the scene runs the table's first scene).
-    namespace fs = std::filesystem;
     Device& device = world.system<Device>();
     device.setScreenSize(o.screenWidth, o.screenHeight);
     std::error_code ec;
@@ -131,6 +204,8 @@ int runScene(const RunOptions& o) {
         for (auto& e : fs::directory_iterator(sceneDir, ec))
             if (e.path().extension() == ".json") table.push_back(e.path().stem().string());
         std::sort(table.begin(), table.end());
+    } else {
+        inputs.add("scene table", (sceneDir / kSceneTableFile).string());
     }
     device.setSceneTable(table);
     auto sceneFile = [&](const std::string& name) { return (sceneDir / (name + ".json")).string(); };
@@ -163,13 +238,23 @@ int runScene(const RunOptions& o) {
                      firstScene.c_str());
         return EX_DATAERR;
     }
+    addLoaded(inputs, loaded);
+    if (!outputsAreSafe(outputs, inputs)) return EX_USAGE;
+    if (trace) {
+        std::string why;
+        if (!trace->openFile(o.trace, &why)) {
+            std::fprintf(stderr, "ravenmoor: cannot create the trace file \"%s\": %s\n", o.trace.c_str(), why.c_str());
+            return EX_CANTCREAT;
+        }
+    }
     std::vector<ObjectRef> sceneRoots(loaded.roots.begin(), loaded.roots.end());
 
     std::uint64_t frames = o.frames ? *o.frames : static_cast<std::uint64_t>(std::llround((o.seconds ? *o.seconds : 10.0) * o.fps));
     std::uint64_t ran = 0;
+    int code = EX_OK;
     {
         Progress progress(frames);
-        for (; ran < frames && !world.quitRequested(); ++ran) {
+        for (; ran < frames && !world.quitRequested() && !stopSignal && code == EX_OK; ++ran) {
             world.step();
             progress.frame(ran + 1);
             for (auto& c : std::exchange(changes, {})) {
@@ -180,19 +265,27 @@ int runScene(const RunOptions& o) {
                 sceneRoots.clear();
                 if (!c.load) continue;
                 SceneLoadResult next = loadScene(world, sceneFile(c.name));
+                addLoaded(inputs, next);
                 if (!next.ok || !next.isScene) {
                     std::fflush(stdout);
                     printDiagnostics(next.diagnostics);
-                    return EX_DATAERR;
+                    code = EX_DATAERR;
+                    break;
                 }
                 sceneRoots.assign(next.roots.begin(), next.roots.end());
             }
         }
     }
+    if (code != EX_OK) {
+        // The trace up to the bad scene is whole and tells what led there; there is no dump to give.
+        if (trace && outputsAreSafe(outputs, inputs)) trace->finish();
+        return code;
+    }
     device.notifyQuit();
     std::fflush(stdout);
 
-    int code = EX_OK;
+    // A scene loaded during the run may have been read from where an output is to go.
+    if (!outputsAreSafe(outputs, inputs)) return EX_USAGE;
     if (!o.dump.empty() && !writeDump(world, o.dump)) {
         std::fprintf(stderr, "ravenmoor: cannot write the dump file \"%s\"\n", o.dump.c_str());
         code = EX_CANTCREAT;
@@ -216,6 +309,11 @@ int runScene(const RunOptions& o) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::fprintf(stderr, "ravenmoor: %s: %llu frames, %.3f game s, %.3f wall s, state %s\n", loaded.sceneName.c_str(),
                  static_cast<unsigned long long>(ran), world.time().time, wall, hash.c_str());
+    if (int signo = stopSignal) {
+        std::fprintf(stderr, "ravenmoor: stopped by %s after frame %llu\n", signo == SIGINT ? "SIGINT" : "SIGTERM",
+                     static_cast<unsigned long long>(ran));
+        if (code == EX_OK) code = 128 + signo;
+    }
     return code;
 }
 

@@ -6,26 +6,90 @@
 //   ravenmoor validate FILE...
 //
 // Exit codes follow sysexits: 0 ok, 64 usage, 65 bad scene or input data, 66 a file that cannot be
-// read, 70 an internal fault, 73 an output file that cannot be created.
+// read, 70 an internal fault, 73 an output file that cannot be created. SIGINT or SIGTERM ends a run after
+// the frame in progress, with its outputs whole, and exits 128 + the signal's number.
 #include "app/Commands.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <sysexits.h>
 
 namespace {
 
+// The bounds keep every run finite: a frame time that advances game time, a number of frames a
+// machine can run, sizes a screen can have.
+constexpr double kMinFps = 1, kMaxFps = 1000;
+constexpr double kMaxSeconds = 1e6;               // about 11.5 days of game time
+constexpr std::uint64_t kMaxFrames = 1000000000;  // 1e9
+constexpr unsigned long kMaxScreenSide = 16384;
+
+bool usage(const char* option, const char* expected, const std::string& got) {
+    std::fprintf(stderr, "ravenmoor: %s: expected %s, got \"%s\"\n", option, expected, got.c_str());
+    return false;
+}
+
+// A decimal number, finite, written out in full ("nan", "inf" and hexadecimal are not numbers here).
+bool parseReal(const std::string& s, double lo, double hi, double& out) {
+    if (s.empty() || s.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v) || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+// Digits only, no sign, at most `hi`.
+bool parseWhole(const std::string& s, std::uint64_t hi, std::uint64_t& out) {
+    if (s.empty() || s.size() > 20 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
+    if (errno == ERANGE || v > hi) return false;
+    out = v;
+    return true;
+}
+
 // "1280x720"
 bool parseScreen(const std::string& s, int& w, int& h) {
-    unsigned long a = 0, b = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(s.c_str(), "%lu%c%lu%c", &a, &x, &b, &extra) != 3 || x != 'x') return false;
-    if (a < 1 || b < 1 || a > 100000 || b > 100000) return false;
+    std::size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    std::uint64_t a = 0, b = 0;
+    if (!parseWhole(s.substr(0, x), kMaxScreenSide, a) || !parseWhole(s.substr(x + 1), kMaxScreenSide, b)) return false;
+    if (a < 1 || b < 1) return false;
     w = static_cast<int>(a);
     h = static_cast<int>(b);
-    return s.find_first_not_of("0123456789x") == std::string::npos;
+    return true;
+}
+
+struct RunArgs {
+    std::string seconds, frames, fps, seed, screen = "1280x720";
+};
+
+// Every run option is checked here, before anything is read or run.
+bool checkRunArgs(const RunArgs& a, rm::app::RunOptions& run) {
+    if (!a.seconds.empty()) {
+        double v = 0;
+        if (!parseReal(a.seconds, 0, kMaxSeconds, v)) return usage("--seconds", "game seconds from 0 to 1000000", a.seconds);
+        run.seconds = v;
+    }
+    if (!a.frames.empty()) {
+        std::uint64_t v = 0;
+        if (!parseWhole(a.frames, kMaxFrames, v)) return usage("--frames", "a whole number of frames from 0 to 1000000000", a.frames);
+        run.frames = v;
+    }
+    if (!a.fps.empty() && !parseReal(a.fps, kMinFps, kMaxFps, run.fps))
+        return usage("--fps", "frames per second from 1 to 1000", a.fps);
+    if (!a.seed.empty() && !parseWhole(a.seed, UINT64_MAX, run.seed))
+        return usage("--seed", "a whole number from 0 to 18446744073709551615", a.seed);
+    if (!parseScreen(a.screen, run.screenWidth, run.screenHeight))
+        return usage("--screen", "WIDTHxHEIGHT in pixels from 1 to 16384, like 1280x720", a.screen);
+    return true;
 }
 
 }  // namespace
@@ -35,17 +99,15 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     rm::app::RunOptions run;
-    std::string screen = "1280x720";
-    double seconds = 0;
-    std::uint64_t frames = 0;
+    RunArgs args;
     CLI::App* runCmd = app.add_subcommand("run", "Run a scene headless; the game's log goes to standard output.");
     runCmd->add_option("SCENE", run.scene, "The scene file, or a folder with a scene table (its first scene)")->required();
-    auto* secOpt = runCmd->add_option("--seconds", seconds, "Game seconds to run (default 10)")->check(CLI::NonNegativeNumber);
-    auto* frameOpt = runCmd->add_option("--frames", frames, "Frames to run")->excludes(secOpt);
-    runCmd->add_option("--fps", run.fps, "Frames per second of game time (default 60)")->check(CLI::PositiveNumber);
-    runCmd->add_option("--seed", run.seed, "Seed of the world's random source (default 1)");
+    auto* secOpt = runCmd->add_option("--seconds", args.seconds, "Game seconds to run, 0 to 1000000 (default 10)");
+    runCmd->add_option("--frames", args.frames, "Frames to run, 0 to 1000000000")->excludes(secOpt);
+    runCmd->add_option("--fps", args.fps, "Frames per second of game time, 1 to 1000 (default 60)");
+    runCmd->add_option("--seed", args.seed, "Seed of the world's random source, 0 to 2^64 - 1 (default 1)");
     runCmd->add_option("--input", run.input, "Input timeline file (see docs/input-timeline.md)");
-    runCmd->add_option("--screen", screen, "Screen size in pixels, WxH (default 1280x720)");
+    runCmd->add_option("--screen", args.screen, "Screen size in pixels, WxH, each 1 to 16384 (default 1280x720)");
     runCmd->add_option("--data-dir", run.dataDir, "Folder of the stored settings");
     runCmd->add_option("--trace", run.trace, "Write one JSON event a line to this file");
     runCmd->add_option("--dump", run.dump, "Write the final state, as a scene file, to this file");
@@ -64,13 +126,7 @@ int main(int argc, char** argv) {
 
     try {
         if (*runCmd) {
-            if (!parseScreen(screen, run.screenWidth, run.screenHeight)) {
-                std::fprintf(stderr, "ravenmoor: --screen: expected WIDTHxHEIGHT in pixels, like 1280x720, got \"%s\"\n",
-                             screen.c_str());
-                return EX_USAGE;
-            }
-            if (*secOpt) run.seconds = seconds;
-            if (*frameOpt) run.frames = frames;
+            if (!checkRunArgs(args, run)) return EX_USAGE;
             return rm::app::runScene(run);
         }
         return rm::app::validateFiles(files);

@@ -25,7 +25,7 @@ Value sampleKeys(const std::vector<Key>& keys, float time, Value Key::*value, Mi
 bool readVec3(const Json::Value& v, Vec3& out) {
     if (!v.isArray() || v.size() != 3) return false;
     for (Json::ArrayIndex i = 0; i < 3; ++i) {
-        if (!v[i].isNumeric() || !std::isfinite(v[i].asDouble())) return false;
+        if (!v[i].isNumeric() || !std::isfinite(v[i].asFloat())) return false;
         out[static_cast<int>(i)] = v[i].asFloat();
     }
     return true;
@@ -55,7 +55,7 @@ std::unique_ptr<Asset> AnimationClip::load(const std::string& name, const Json::
     }
     const Json::Value& length = entry["length"];
     if (length.isNull()) problems.push_back({"length", "an animation clip needs its length in seconds"});
-    else if (!length.isNumeric() || !std::isfinite(length.asDouble()) || length.asDouble() < 0)
+    else if (!length.isNumeric() || !std::isfinite(length.asFloat()) || length.asDouble() < 0)
         problems.push_back({"length", "expected a length in seconds, a number of 0 or more"});
     else clip->length = length.asFloat();
 
@@ -85,7 +85,7 @@ std::unique_ptr<Asset> AnimationClip::load(const std::string& name, const Json::
             if (member != "time" && member != "position" && member != "rotation")
                 problems.push_back({at + "/" + member, "unknown key of a pose key (expected time, position, rotation)"});
         const Json::Value& t = k["time"];
-        if (!t.isNumeric() || !std::isfinite(t.asDouble())) {
+        if (!t.isNumeric() || !std::isfinite(t.asFloat())) {
             problems.push_back({at + "/time", "expected the key's time in seconds"});
             continue;
         }

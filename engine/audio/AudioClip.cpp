@@ -21,7 +21,7 @@ std::unique_ptr<Asset> AudioClip::load(const std::string& name, const Json::Valu
     }
     const Json::Value& length = entry["length"];
     if (length.isNull()) problems.push_back({"length", "a sound clip needs its length in seconds"});
-    else if (!length.isNumeric() || !std::isfinite(length.asDouble()) || length.asDouble() < 0)
+    else if (!length.isNumeric() || !std::isfinite(length.asFloat()) || length.asDouble() < 0)
         problems.push_back({"length", "expected a length in seconds, a number of 0 or more"});
     else clip->length = length.asFloat();
     const Json::Value& file = entry["file"];

@@ -56,13 +56,8 @@ bool ValueReader::readFloat(const Where& where, const Json::Value& j, float& out
         out = f;
         return true;
     }
-    // A dump writes values that are not finite as strings, so it reads back.
-    if (j.isString()) {
-        std::string s = j.asString();
-        if (s == "nan") return out = NAN, true;
-        if (s == "inf") return out = INFINITY, true;
-        if (s == "-inf") return out = -INFINITY, true;
-    }
+    // A string never stands for a number: "nan" and "inf" are how a dump shows a value gone bad,
+    // and loading one would carry the fault into the next run.
     error(j, where, expected("a number", j));
     return false;
 }

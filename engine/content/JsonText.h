@@ -8,7 +8,8 @@
 namespace rm {
 
 // The shortest text that reads back as the same float; "-0" is written "0". Not finite: the
-// strings "nan", "inf", "-inf" (the scene reader accepts those for numbers).
+// strings "nan", "inf", "-inf", which show the fault; the scene reader refuses them, so a dump
+// holding one does not load back.
 std::string jsonFloat(float f);
 std::string jsonDouble(double d);
 // Degrees rounded to a thousandth, in 0..360 (360 itself written as 0).

@@ -2,11 +2,21 @@
 
 #include "engine/core/World.h"
 
+#include <cmath>
+#include <cstdio>
+
 namespace rm::content {
 
 void SceneBuilder::fail(const std::string& message) {
     failed_ = true;
     out_.error(file_, 0, 0, message);
+}
+
+void SceneBuilder::failAt(const SceneObject& o, const std::string& message) {
+    auto it = places_.find(&o);
+    if (it == places_.end()) return fail(message);
+    failed_ = true;
+    out_.error(*it->second.file, it->second.at.line, it->second.at.column, message);
 }
 
 void SceneBuilder::setField(Component& c, const FieldInfo& f, const Value& v) {
@@ -48,7 +58,10 @@ void SceneBuilder::applyPose(SceneObject& o, const NodeOverride& ov) {
 SceneObject* SceneBuilder::buildNode(const NodePlan& n, SceneObject* parent, SceneObject* scopeRoot, bool isScopeRoot) {
     if (n.instanceOf) {
         // The template's tree with its own references, then what the instance changes and adds.
+        const std::string* outerFile = nodeFile_;
+        nodeFile_ = &n.instanceOf->file;
         SceneObject* o = buildNode(n.instanceOf->root, parent, nullptr, true);
+        nodeFile_ = outerFile;
         o->setName(n.name);
         SceneObject* outer = isScopeRoot ? o : scopeRoot;
         for (auto& ov : n.overrides) {
@@ -59,6 +72,7 @@ SceneObject* SceneBuilder::buildNode(const NodePlan& n, SceneObject* parent, Sce
                 continue;
             }
             applyPose(*target, ov);
+            if (ov.position || ov.scale || ov.rotation) places_[target] = {nodeFile_, ov.at};
             for (auto& c : ov.components) addComponent(*target, c.plan, c.index, outer);
             for (auto& ch : ov.children) buildNode(ch, target, outer, false);
         }
@@ -67,6 +81,7 @@ SceneObject* SceneBuilder::buildNode(const NodePlan& n, SceneObject* parent, Sce
     }
     SceneObject& o = templateSpace_ ? world_.createTemplateObject(n.name, parent) : world_.createObject(n.name, parent);
     if (!templateSpace_) ++sceneObjects_;
+    places_[&o] = {nodeFile_, n.at};
     if (isScopeRoot) scopeRoot = &o;
     if (n.tag != "Untagged") o.setTag(n.tag);
     if (n.layer != 0) o.setLayer(n.layer);
@@ -98,12 +113,14 @@ bool SceneBuilder::build(const std::vector<std::shared_ptr<TemplatePlan>>& templ
     templateSpace_ = true;
     for (auto& t : templates) {
         file_ = t->file;
+        nodeFile_ = &t->file;
         SceneObject* root = buildNode(t->root, nullptr, nullptr, true);
         world_.registerTemplate(t->name, *root);
         made_.push_back(root);
     }
     templateSpace_ = false;
     file_ = sceneFile;
+    nodeFile_ = &file_;
     for (auto& r : roots) {
         SceneObject* o = buildNode(r, nullptr, nullptr, false);
         sceneRoots_.push_back(o);
@@ -129,15 +146,7 @@ bool SceneBuilder::build(const std::vector<std::shared_ptr<TemplatePlan>>& templ
         while (!stack.empty()) {
             SceneObject* o = stack.back();
             stack.pop_back();
-            for (auto& c : o->components()) {
-                const ClassInfo& info = c->classInfo();
-                if (!info.validateAttached) continue;
-                std::vector<FieldProblem> problems;
-                info.validateAttached(*c, problems);
-                for (auto& p : problems)
-                    fail("object \"" + o->path() + "\", component \"" + info.name + "\"" +
-                         (p.field.empty() ? std::string() : ", field \"" + p.field + "\"") + ": " + p.message);
-            }
+            checkBuilt(*o);
             for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
         }
     }
@@ -146,7 +155,35 @@ bool SceneBuilder::build(const std::vector<std::shared_ptr<TemplatePlan>>& templ
     return !failed_;
 }
 
+static std::string numbers(Vec3 v) {
+    char b[96];
+    std::snprintf(b, sizeof b, "[%g, %g, %g]", v.x, v.y, v.z);
+    return b;
+}
+
+void SceneBuilder::checkBuilt(SceneObject& o) {
+    // Each value was finite on its own; together (a parent's scale times a child's position) they
+    // may not be, and physics would turn that into NaN poses.
+    Vec3 p = o.position(), k = o.lossyScale();
+    Quat q = o.rotation();
+    if (!std::isfinite(p.x + p.y + p.z) || !std::isfinite(k.x + k.y + k.z) || !std::isfinite(q.w + q.x + q.y + q.z)) {
+        failAt(o, "object \"" + o.path() + "\": its place in the world is not finite (position " + numbers(p) + ", scale " +
+                      numbers(k) + "): positions and scales multiply down the tree");
+        return;
+    }
+    for (auto& c : o.components()) {
+        const ClassInfo& info = c->classInfo();
+        if (!info.validateAttached) continue;
+        std::vector<FieldProblem> problems;
+        info.validateAttached(*c, problems);
+        for (auto& pr : problems)
+            failAt(o, "object \"" + o.path() + "\", component \"" + info.name + "\"" +
+                          (pr.field.empty() ? std::string() : ", field \"" + pr.field + "\"") + ": " + pr.message);
+    }
+}
+
 void SceneBuilder::undo() {
+    places_.clear();
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) world_.destroyNow(**it);
     made_.clear();
     sceneRoots_.clear();

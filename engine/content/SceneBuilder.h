@@ -5,6 +5,8 @@
 #include "engine/content/ScenePlan.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace rm {
@@ -41,12 +43,22 @@ private:
     void setField(Component& c, const FieldInfo& f, const Value& v);
     SceneObject* resolve(const RefTarget& t, SceneObject* scopeRoot) const;
     void fail(const std::string& message);
+    void failAt(const SceneObject& o, const std::string& message);
+    void checkBuilt(SceneObject& o);
+
+    // Where each object made here is written, for the checks on built objects.
+    struct Place {
+        const std::string* file;
+        SourcePos at;
+    };
 
     World& world_;
     Diagnostics& out_;
     bool templateSpace_ = false;
     bool failed_ = false;
     std::string file_;
+    const std::string* nodeFile_ = nullptr;  // the file of the node being built
+    std::unordered_map<const SceneObject*, Place> places_;
     std::vector<Pending> pending_;
     std::vector<SceneObject*> sceneRoots_;
     std::vector<SceneObject*> made_;  // roots made here, scene and template, for undoing

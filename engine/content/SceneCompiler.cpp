@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 namespace rm::content {
@@ -465,6 +466,13 @@ void SceneCompiler::recordId(const Scope& s, const Json::Value& j, const std::ve
     ids.emplace(std::move(id), SourceFile::Id{s.templateName, path, src.at(j)});
 }
 
+// Checks of a built object's pose point at what most likely made it bad: its scale, else its position.
+static SourcePos poseAt(const JsonSource& src, const Json::Value& object) {
+    for (const char* key : {"scale", "position"})
+        if (const Json::Value* v = object.find(key, key + std::strlen(key))) return src.at(*v);
+    return src.at(object);
+}
+
 bool SceneCompiler::poseKey(const Scope& s, std::string_view key, const Json::Value& v, const Where& where, NodeOverride& o) {
     ValueReader r = reader(*s.file);
     Where at(&where, nullptr, key);
@@ -523,6 +531,7 @@ bool SceneCompiler::compileNode(const Scope& s, const Json::Value& j, std::vecto
     NodeOverride o;
     for (auto& m : pose)
         if (!poseKey(s, m.name, *m.value, where, o)) unknownKey(src, out_, m, where, "key", kObjectKeys);
+    out.at = poseAt(src, j);
     if (o.tag) out.tag = std::move(*o.tag);
     if (o.layer) out.layer = *o.layer;
     if (o.active) out.active = *o.active;
@@ -560,6 +569,7 @@ void SceneCompiler::compileOverride(const Scope& s, const Json::Value& j, const 
     const JsonSource& src = *s.file->json;
     NodeOverride o;
     o.path = std::move(path);
+    o.at = poseAt(src, j);
     const Json::Value* comps = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) {
         std::string_view k = nameOf(it);
@@ -618,6 +628,7 @@ bool SceneCompiler::compileInstance(const Scope& s, const Json::Value& j, std::v
 
     // The instance's own keys change the template's root; "overrides" change objects inside it.
     compileOverride(s, j, PlanCursor(t.plan->root), {}, where, kInstanceKeys, out);
+    out.at = out.overrides.back().at;
     out.objectCount = t.plan->root.objectCount;
 
     const Json::Value& ovs = j["overrides"];

@@ -2,6 +2,7 @@
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/JsonText.h"
+#include "engine/content/OutputFile.h"
 #include "engine/core/World.h"
 
 #include <cstdio>
@@ -274,12 +275,7 @@ bool writeDump(World& world, const std::string& path) {
     DumpOptions o;
     std::error_code ec;
     o.relativeTo = std::filesystem::absolute(std::filesystem::path(path), ec).parent_path().string();
-    std::string text = dumpWorld(world, o);
-    std::ofstream f(path, std::ios::binary);
-    if (!f) return false;
-    f << text;
-    f.close();
-    return !f.fail();
+    return OutputFile::write(path, dumpWorld(world, o));
 }
 
 std::uint64_t stateHash(World& world) {

@@ -19,7 +19,8 @@ struct DumpOptions {
 };
 
 std::string dumpWorld(World& world, const DumpOptions& options = {});
-// Writes the dump to `path`, its includes relative to the file's directory. False if it cannot be written.
+// Writes the dump to `path`, its includes relative to the file's directory, through a temporary file
+// renamed into place (see OutputFile.h). False if it cannot be written.
 bool writeDump(World& world, const std::string& path);
 
 // 64-bit FNV-1a of the dump without includes: the same scene, seed and input give the same hash.

@@ -23,6 +23,7 @@ SceneLoadResult loadSceneText(World& world, const std::string& text, const std::
     }
     r.sceneName = compiler.sceneName();
     r.isScene = compiler.isScene();
+    for (auto& f : compiler.files()) r.files.push_back(f->canonical);
     if (!r.diagnostics.empty()) {
         r.diagnostics.sort();
         return r;

@@ -30,6 +30,7 @@ struct SceneLoadResult {
     std::vector<SceneObject*> roots;  // the scene's root objects, in file order
     std::string sceneName;
     std::uint64_t objectCount = 0;  // scene objects created
+    std::vector<std::string> files;  // every file this load read (the scene and its includes), canonical
 };
 
 // Loads a scene, template file or asset manifest. Template files and manifests add their templates

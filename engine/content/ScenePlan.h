@@ -3,6 +3,7 @@
 // and checked against its field's type, every reference resolved to a place in the object tree.
 // Building from a plan cannot fail, which is how a bad scene never starts half-loaded. Templates
 // keep their plans in the world's content library, so instances in later scenes reuse them.
+#include "engine/content/JsonSource.h"
 #include "engine/core/ClassInfo.h"
 #include "engine/core/Math.h"
 #include "engine/core/Value.h"
@@ -63,6 +64,7 @@ struct NodeOverride {
     std::vector<Component> components;
     std::string name;               // the path as written, for messages
     std::vector<NodePlan> children;  // added after the target's own (never at the root)
+    SourcePos at;                    // see NodePlan::at
 };
 
 struct TemplatePlan;
@@ -80,6 +82,8 @@ struct NodePlan {
     std::shared_ptr<const TemplatePlan> instanceOf;
     std::vector<NodeOverride> overrides;
     std::uint64_t objectCount = 1;  // objects this node makes, its subtree included
+    // Where a check of the built object points: its "scale", else its "position", else the object.
+    SourcePos at;
 };
 
 struct TemplatePlan {

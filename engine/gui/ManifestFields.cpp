@@ -46,7 +46,7 @@ void readFloat(const Json::Value& entry, const char* key, float min, float& out,
                std::vector<AssetProblem>& problems) {
     if (!entry.isMember(key)) return;
     const Json::Value& v = entry[key];
-    if (!v.isNumeric() || !std::isfinite(v.asDouble()) || v.asDouble() < min) {
+    if (!v.isNumeric() || !std::isfinite(v.asFloat()) || v.asDouble() < min) {
         problem(problems, prefix, key, "expected a number of at least " + numberText(min));
         return;
     }

@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/ShapeDims.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -15,6 +16,19 @@ void physicsError(const Component& c, const std::string& message) {
 }
 
 static bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// What physics derives from the shape in the world (its place, volume, inertia) must be finite, or
+// Bullet turns it into NaN poses; returns what is not, or null.
+static const char* outOfRangeShape(const Collider& c) {
+    ShapeDims d = c.dims(glm::abs(c.object().lossyScale()));
+    Vec3 half = d.kind == ShapeDims::Sphere    ? Vec3(d.radius)
+                : d.kind == ShapeDims::Capsule ? Vec3(d.radius) + geom::axisVector(d.axis) * d.halfSegment
+                                               : d.halfExtents;
+    if (!finite(half) || !std::isfinite(8.0f * half.x * half.y * half.z)) return "a volume";
+    if (!std::isfinite(glm::dot(half, half))) return "an inertia";
+    if (!finite(c.worldCentre())) return "a centre";
+    return nullptr;
+}
 
 void validateColliderBase(const Collider& c, std::vector<FieldProblem>& out) {
     if (!finite(c.centre())) out.push_back({"centre", "the centre must be a finite vector"});
@@ -31,6 +45,11 @@ RM_DESCRIBE(Collider, "Collider") {
     c.property<float>("bounciness", [](const Collider& x) { return x.bounciness(); },
                       [](Collider& x, float v) { x.setBounciness(v); });
     c.validate(&validateColliderBase);
+    c.validateAttached([](const Collider& x, std::vector<FieldProblem>& out) {
+        if (const char* what = outOfRangeShape(x))
+            out.push_back({"", std::string("its size after the object's scale gives ") + what +
+                                   " that is not finite; make the scale or the size smaller"});
+    });
 }
 
 namespace detail {

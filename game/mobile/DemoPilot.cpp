@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/enemies/ScoreManager.h"
+#include "game/enemies/BeastAI.h"
 #include "game/enemies/ZombieDamage.h"
 #include "game/mobile/DemoInput.h"
 #include "game/mobile/TouchLook.h"
@@ -211,18 +212,28 @@ bool DemoPilot::inSight(Vec3 from, Vec3 point, const SceneObject& owner) const {
     return c && c->object().isChildOf(owner);
 }
 
+namespace {
+// Every enemy still alive: zombies and chasers by their body health, beasts by their own.
+template <class F>
+void forEachLivingEnemy(World& world, F&& f) {
+    for (ZombieDamage* z : world.findObjectsOfType<ZombieDamage>())
+        if (z->hitPoints > 0) f(z->object());
+    for (BeastAI* b : world.findObjectsOfType<BeastAI>())
+        if (b->hitPoints > 0) f(b->object());
+}
+}  // namespace
+
 SceneObject* DemoPilot::nearestZombie(float& distance) const {
     SceneObject* best = nullptr;
     Vec3 from = eye()->position();
-    for (ZombieDamage* z : world().findObjectsOfType<ZombieDamage>()) {
-        if (z->hitPoints <= 0) continue;
-        Vec3 at = middleOf(z->object());
+    forEachLivingEnemy(world(), [&](SceneObject& enemy) {
+        Vec3 at = middleOf(enemy);
         float d = math::distance(from, at);
-        if (d > sightRange || (best && d >= distance)) continue;
-        if (!inSight(from, at, z->object())) continue;
-        best = &z->object();
+        if (d > sightRange || (best && d >= distance)) return;
+        if (!inSight(from, at, enemy)) return;
+        best = &enemy;
         distance = d;
-    }
+    });
     return best;
 }
 
@@ -408,11 +419,10 @@ void DemoPilot::count() {
         say(line);
         it = known_.erase(it);
     }
-    for (ZombieDamage* z : world().findObjectsOfType<ZombieDamage>()) {
-        if (z->hitPoints <= 0) continue;
-        bool seen = std::any_of(known_.begin(), known_.end(), [z](const Known& k) { return k.body.get() == z; });
-        if (!seen) known_.push_back({z, z->object().name()});
-    }
+    forEachLivingEnemy(world(), [&](SceneObject& enemy) {
+        bool seen = std::any_of(known_.begin(), known_.end(), [&](const Known& k) { return k.body.get() == &enemy; });
+        if (!seen) known_.push_back({ObjectRef(enemy), enemy.name()});
+    });
     // A pick-up it went for lately is gone: taken (walked into, or tapped while in sight). The
     // taking lands a frame or two after the choice moved on to the next thing.
     for (auto it = goals_.begin(); it != goals_.end();) {

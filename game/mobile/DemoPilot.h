@@ -100,8 +100,8 @@ private:
         rm::ScreenTexture* tap = nullptr;
         float vertical = 0, horizontal = 0;
     };
-    struct Known {  // a zombie it has seen alive, to count it when it is gone
-        rm::Ref<ZombieDamage> body;
+    struct Known {  // an enemy it has seen alive, to count it when it is gone
+        rm::ObjectRef body;
         std::string name;
     };
     struct Ammo {  // a carried weapon's last counts, to count what it fired

@@ -2,13 +2,21 @@
 // the dump and the state hash.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,7 +65,7 @@ TEST(Runner, ExitCodesFollowSysexits) {
         {"", 64},                                                   // no subcommand
         {"run " + fire + " --speed 2", 64},                         // unknown option
         {"run " + fire + " --frames 2 --seconds 1", 64},            // one or the other
-        {"run " + fire + " --fps 0", 64},
+        {"run " + fire + " --fps 0", 64},  // every bad option value: OptionValuesAreCheckedBeforeAnythingRuns
         {"run " + fire + " --screen 1280", 64},
         {"run " + kDir + "missing.json", 66},
         {"run " + kDir + "bad.json", 65},
@@ -141,6 +149,148 @@ TEST(Runner, ASceneAskedForByNameReplacesTheLevelBetweenFrames) {
     auto objects = [](const std::string& l) { return l.substr(l.find("\"objects\":")); };
     EXPECT_EQ(objects(loads[1]), objects(loads[0]));  // the whole level again
     std::filesystem::remove_all(dir);
+}
+
+TEST(Runner, OptionValuesAreCheckedBeforeAnythingRuns) {
+    const std::string fire = "run " + kDir + "fire.json ";
+    const std::pair<const char*, const char*> refused[] = {
+        {"--fps 1e300", "--fps: expected frames per second from 1 to 1000, got \"1e300\""},
+        {"--fps nan", "--fps: expected frames per second from 1 to 1000, got \"nan\""},
+        {"--fps inf", "--fps: expected"},
+        {"--fps 0.5", "--fps: expected"},
+        {"--fps 0x3c", "--fps: expected"},
+        {"--frames -1", "--frames: expected a whole number of frames from 0 to 1000000000, got \"-1\""},
+        {"--frames 18446744073709551616", "--frames: expected"},
+        {"--frames 1000000001", "--frames: expected"},
+        {"--frames 2.5", "--frames: expected"},
+        {"--seconds nan", "--seconds: expected game seconds from 0 to 1000000, got \"nan\""},
+        {"--seconds 1e300", "--seconds: expected"},
+        {"--seconds -1", "--seconds: expected"},
+        {"--seed -1", "--seed: expected a whole number from 0 to 18446744073709551615, got \"-1\""},
+        {"--seed 18446744073709551616", "--seed: expected"},
+        {"--seed 1e3", "--seed: expected"},
+        {"--screen 0x720", "--screen: expected WIDTHxHEIGHT in pixels from 1 to 16384, like 1280x720, got \"0x720\""},
+        {"--screen 16385x720", "--screen: expected"},
+        {"--screen -1280x720", "--screen: expected"},
+        {"--screen 1280x720x2", "--screen: expected"},
+    };
+    for (const auto& [args, message] : refused) {
+        Result r = ravenmoor(fire + args);
+        EXPECT_EQ(r.code, 64) << args;
+        EXPECT_EQ(r.err.rfind(std::string("ravenmoor: ") + message, 0), 0u) << args << "\n" << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << args << ": one short line";
+    }
+    // The ends of each range are accepted.
+    for (const char* args : {"--frames 0", "--seconds 0.002 --fps 1000 --seed 18446744073709551615 --screen 16384x1",
+                             "--seconds 0 --fps 1 --seed 0 --screen 1x16384"}) {
+        Result r = ravenmoor(fire + args);
+        EXPECT_EQ(r.code, 0) << args << "\n" << r.err;
+    }
+}
+
+TEST(Runner, AnOutputNeverReplacesAnInputOrAnotherOutput) {
+    // A copy of the fixture, so that a fault would destroy only the copy.
+    namespace fs = std::filesystem;
+    const std::string dir = tempDir() + "/outputs";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* f : {"fire.json", "sounds.json", "tap.txt"}) fs::copy_file(kDir + f, dir + "/" + f);
+    const std::string scene = dir + "/fire.json", include = dir + "/sounds.json", timeline = dir + "/tap.txt";
+    fs::create_symlink(scene, dir + "/link.json");
+    const std::string run = "run " + scene + " --frames 3 --input " + timeline;
+    struct Case {
+        std::string args, message;
+    };
+    const Case cases[] = {
+        {" --trace " + scene, "--trace \"" + scene + "\" is the scene file \"" + scene + "\"; an output never replaces an input"},
+        {" --dump " + dir + "/link.json", "--dump \"" + dir + "/link.json\" is the scene file \"" + scene + "\""},
+        {" --dump " + dir + "/../outputs/sounds.json", "--dump \"" + dir + "/../outputs/sounds.json\" is the included file \"" + include + "\""},
+        {" --trace " + timeline, "--trace \"" + timeline + "\" is the input timeline \"" + timeline + "\""},
+        {" --trace " + dir + "/out.json --dump " + dir + "/./out.json",
+         "--trace \"" + dir + "/out.json\" and --dump \"" + dir + "/./out.json\" are the same file; give each output its own"},
+        {" --trace " + dir + "/settings.db --data-dir " + dir, "--trace \"" + dir + "/settings.db\" is the stored settings file"},
+        {" --audio-out " + include, "--audio-out \"" + include + "\" is the included file \"" + include + "\""},
+        {" --dump " + dir + "/out.wav --audio-out " + dir + "/out.wav", "--dump \"" + dir + "/out.wav\" and --audio-out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        Result r = ravenmoor(run + c.args);
+        EXPECT_EQ(r.code, 64);
+        EXPECT_EQ(r.err.rfind("ravenmoor: " + c.message, 0), 0u) << r.err;
+        for (const char* f : {"fire.json", "sounds.json", "tap.txt"}) EXPECT_EQ(slurp(dir + "/" + f), slurp(kDir + f)) << f;
+        EXPECT_FALSE(fs::exists(dir + "/out.json"));
+        EXPECT_FALSE(fs::exists(dir + "/out.wav"));
+    }
+    // Nothing but the inputs (and the link) is left in the folder: no temporary files either.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, 4u);
+
+    // A run that fails leaves an earlier output as it was.
+    const std::string trace = dir + "/trace.jsonl";
+    { std::ofstream(trace) << "an earlier trace\n"; }
+    Result bad = ravenmoor("run " + kDir + "bad.json --trace " + trace + " --dump " + dir + "/dump.json");
+    EXPECT_EQ(bad.code, 65);
+    EXPECT_EQ(slurp(trace), "an earlier trace\n");
+    EXPECT_FALSE(fs::exists(dir + "/dump.json"));
+    fs::remove_all(dir);
+}
+
+TEST(Runner, AStopSignalEndsTheRunAfterTheFrameWithWholeOutputs) {
+    namespace fs = std::filesystem;
+    for (auto [signo, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"}}) {
+        SCOPED_TRACE(name);
+        const std::string dir = tempDir() + "/signal";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::string exe = RM_RAVENMOOR_EXE, scene = kDir + "fire.json", trace = dir + "/trace.jsonl", dump = dir + "/dump.json";
+        std::vector<std::string> args = {exe, "run", scene, "--seconds", "1000000", "--input", kDir + "tap.txt",
+                                         "--trace", trace, "--dump", dump};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t io;
+        posix_spawn_file_actions_init(&io);
+        posix_spawn_file_actions_addopen(&io, 1, (dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&io, 2, (dir + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &io, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&io);
+        // The trace's temporary file appears once the scene is loaded and the run is under way.
+        auto running = [&] {
+            for (auto& e : fs::directory_iterator(dir))
+                if (e.path().filename().string().rfind(".trace.jsonl.tmp-", 0) == 0) return true;
+            return false;
+        };
+        for (int i = 0; i < 2000 && !running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(running());
+        EXPECT_FALSE(fs::exists(trace));  // the path gets the trace only when it is whole
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(::kill(pid, signo), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signo);
+        std::string err = slurp(dir + "/err");
+        EXPECT_NE(err.find(std::string("ravenmoor: stopped by ") + name + " after frame "), std::string::npos) << err;
+        // Every line whole, and the end of the run told to the scene as at any other end.
+        std::string text = slurp(trace);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n');
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            EXPECT_EQ(line.front(), '{') << line;
+            EXPECT_EQ(line.back(), '}') << line;
+        }
+        EXPECT_NE(text.find("\"name\":\"OnApplicationQuit\""), std::string::npos);
+        Result v = ravenmoor("validate " + dump);
+        EXPECT_EQ(v.code, 0) << v.err;
+        std::size_t entries = 0;
+        for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++entries;
+        EXPECT_EQ(entries, 4u);  // out, err, trace, dump: no temporary file left
+        fs::remove_all(dir);
+    }
 }
 
 TEST(Runner, AFolderRunsTheFirstSceneOfItsTable) {

@@ -381,3 +381,43 @@ TEST(SceneLoader, RefusesExplosionsDeepNestingAndNulBytes) {
     EXPECT_EQ(r.diagnostics.text(), "nul.json:2:1: error: syntax: a NUL byte; a JSON file is text\n");
     EXPECT_TRUE(w.allObjects().empty());
 }
+
+TEST(SceneLoader, NumbersAreFiniteNumbersWhereverTheyStand) {
+    // Each case is one object on line 2 of a scene; a string never stands for a number.
+    auto prop = [](const char* field, const char* value) {
+        return std::string(R"({"name": "p", "components": [{"type": "TestProp", ")") + field + "\": " + value + "}]}";
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {R"({"name": "a", "position": ["nan", 0, 0]})", R"(2:28: error: object "a": "position": expected a number, got the string "nan")"},
+        {R"({"name": "a", "rotation": [0, "inf", 0]})", R"(2:31: error: object "a": "rotation": expected a number, got the string "inf")"},
+        {R"({"name": "a", "scale": [1, 1, "-inf"]})", R"(2:31: error: object "a": "scale": expected a number, got the string "-inf")"},
+        {R"({"name": "a", "position": [1e400, 0, 0]})", R"(2:28: error: syntax: '1e400' is not a number.)"},
+        {prop("speed", R"("1.5")"), R"(2:60: error: object "p", component "TestProp", field "speed": expected a number, got the string "1.5")"},
+        {prop("speed", "1e39"), R"(2:60: error: object "p", component "TestProp", field "speed": the number is out of range)"},
+        {prop("size", R"([1, "nan"])"), R"(2:63: error: object "p", component "TestProp", field "size": expected a number, got the string "nan")"},
+        {prop("offset", R"([0, 0, "1"])"), R"(2:68: error: object "p", component "TestProp", field "offset": expected a number, got the string "1")"},
+        {prop("tint", R"([1, 1, "inf"])"), R"(2:66: error: object "p", component "TestProp", field "tint": expected a number, got the string "inf")"},
+        {prop("area", "[0, 0, 1e39, 1]"), R"(2:66: error: object "p", component "TestProp", field "area": the number is out of range)"},
+        {prop("numbers", R"([1, "2"])"), R"(2:66: error: object "p", component "TestProp", field "numbers": expected a whole number, got the string "2")"},
+        // Each value finite, but not what physics makes of them: at the scale that did it.
+        {R"({"name": "box", "scale": [1e30, 1, 1], "components": [{"type": "BoxCollider"}]})",
+         R"(2:26: error: object "box", component "BoxCollider": its size after the object's scale gives an inertia that is not finite; make the scale or the size smaller)"},
+        {R"({"name": "ball", "scale": [2e19, 1, 1], "components": [{"type": "SphereCollider", "radius": 1}]})",
+         R"(2:27: error: object "ball", component "SphereCollider": its size after the object's scale gives a volume that is not finite; make the scale or the size smaller)"},
+        {R"({"name": "far", "position": [3e38, 0, 0], "children": [{"name": "farther", "position": [3e38, 0, 0]}]})",
+         R"(2:88: error: object "far/farther": its place in the world is not finite (position [inf, 0, 0], scale [1, 1, 1]): positions and scales multiply down the tree)"},
+    };
+    for (const auto& [object, expected] : cases) {
+        SCOPED_TRACE(object);
+        World w;
+        auto r = loadSceneText(w, "{\"include\": [\"test-assets.json\"], \"objects\": [\n" + object + "\n]}", kDir + "case.json");
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.diagnostics.text(), kDir + "case.json:" + expected + "\n");
+        EXPECT_TRUE(w.allObjects().empty());
+    }
+    // Large but finite is fine.
+    World w;
+    auto r = loadSceneText(w, R"({"objects": [{"name": "wide", "scale": [1e6, 1, 1e6], "components": [{"type": "BoxCollider"}]}]})",
+                           kDir + "case.json");
+    EXPECT_TRUE(r.ok) << r.diagnostics.text();
+}

@@ -1,0 +1,22 @@
+#include "game/enemies/AIRigidbody.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/RigidBody.h"
+
+using namespace rm;
+
+RM_DESCRIBE(AIRigidbody, "AI Rigidbody") {
+    c.field("maxSpeed", &AIRigidbody::maxSpeed);
+    c.field("force", &AIRigidbody::force);
+}
+
+void AIRigidbody::awake() {
+    if (auto* body = getComponent<RigidBody>()) body->setFreezeRotation(true);
+}
+
+void AIRigidbody::fixedUpdate() {
+    auto* body = getComponent<RigidBody>();
+    if (!body || math::length(body->velocity()) >= maxSpeed) return;
+    body->addForce(object().forward() * force);
+    body->addForce(object().right() * force);
+}

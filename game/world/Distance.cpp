@@ -1,0 +1,25 @@
+#include "game/world/Distance.h"
+
+#include "engine/core/World.h"
+#include "engine/gui/TextMesh.h"
+
+#include <cmath>
+
+using namespace rm;
+
+RM_DESCRIBE(Distance, "Distance") {
+    c.field("target", &Distance::target);
+    c.field("distanceTextMesh", &Distance::distanceTextMesh);
+    c.field("currentDistance", &Distance::currentDistance);
+    c.state("myTransform", &Distance::myTransform);
+}
+
+void Distance::start() { myTransform = ObjectRef(object()); }
+
+void Distance::update() {
+    SceneObject* t = target.get();
+    if (!t) return;
+    long metres = std::lround(math::distance(object().position(), t->position()));
+    currentDistance = std::to_string(metres);
+    if (TextMesh* text = distanceTextMesh.get()) text->text = currentDistance;
+}

@@ -1,0 +1,40 @@
+#include "game/world/FadeLight.h"
+
+#include "engine/core/World.h"
+#include "engine/render/Light.h"
+
+#include <cmath>
+
+using namespace rm;
+
+RM_DESCRIBE(FadeLight, "FadeLight") {
+    c.field("delay", &FadeLight::delay);
+    c.field("fadeTime", &FadeLight::fadeTime);
+    c.field("fadeSpeed", &FadeLight::fadeSpeed);
+    c.field("intensity", &FadeLight::intensity);
+}
+
+void FadeLight::start() {
+    auto* light = getComponent<Light>();
+    if (!light) {
+        world().destroy(*this);
+        return;
+    }
+    intensity = light->intensity;
+    fadeTime = std::abs(fadeTime);
+    // No fade time: a fade of one second.
+    fadeSpeed = fadeTime > 0 ? intensity / fadeTime : intensity;
+}
+
+void FadeLight::update() {
+    auto* light = getComponent<Light>();
+    if (!light) return;
+    if (delay > 0) {
+        delay -= world().time().deltaTime;
+        return;
+    }
+    if (intensity > 0) {
+        intensity -= fadeSpeed * world().time().deltaTime;
+        light->intensity = intensity;
+    }
+}

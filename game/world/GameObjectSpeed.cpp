@@ -1,0 +1,29 @@
+#include "game/world/GameObjectSpeed.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+
+using namespace rm;
+
+namespace {
+const MessageName kApplyDamage("ApplyDamage");
+}
+
+RM_DESCRIBE(GameObjectSpeed, "GameObjectSpeed") {
+    c.field("speed", &GameObjectSpeed::speed);
+    c.field("lastPosition", &GameObjectSpeed::lastPosition);
+}
+
+void GameObjectSpeed::awake() { lastPosition = object().position(); }
+
+void GameObjectSpeed::fixedUpdate() {
+    Vec3 now = object().position();
+    speed = math::distance(now, lastPosition);
+    lastPosition = now;
+}
+
+void GameObjectSpeed::onTriggerEnter(Collider& other) {
+    if (speed <= 0.2f) return;
+    SceneObject& hit = other.object();
+    if (hit.tag() == "Enemy" || hit.tag() == "Metal") hit.broadcastMessage(kApplyDamage, speed * 3000.0f, SendOptions::DontRequireReceiver);
+}

@@ -1,0 +1,20 @@
+#include "game/world/ShowTexture.h"
+
+#include "engine/gui/Texture.h"
+#include "engine/core/World.h"
+#include "engine/gui/Gui.h"
+
+using namespace rm;
+
+RM_DESCRIBE(ShowTexture, "ShowTexture") {
+    c.field("show", &ShowTexture::show);
+    c.field("textureToShow", &ShowTexture::textureToShow);
+}
+
+void ShowTexture::start() { show = true; }
+
+void ShowTexture::onGUI() {
+    if (!show) return;
+    Gui& gui = world().system<Gui>();
+    gui.drawTexture(Rect{0, 0, static_cast<float>(gui.screenWidth()), static_cast<float>(gui.screenHeight())}, textureToShow);
+}

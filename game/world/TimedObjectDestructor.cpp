@@ -1,0 +1,21 @@
+#include "game/world/TimedObjectDestructor.h"
+
+#include "engine/core/World.h"
+
+using namespace rm;
+
+RM_DESCRIBE(TimedObjectDestructor, "TimedObjectDestructor") {
+    c.field("timeOut", &TimedObjectDestructor::timeOut);
+    c.field("detachChildren", &TimedObjectDestructor::detachChildren);
+    c.method<&TimedObjectDestructor::DestroyNow>("DestroyNow");
+}
+
+void TimedObjectDestructor::awake() { invoke("DestroyNow", timeOut); }
+
+void TimedObjectDestructor::DestroyNow() {
+    if (detachChildren) {
+        std::vector<SceneObject*> children = object().children();
+        for (SceneObject* child : children) child->setParent(nullptr);
+    }
+    world().destroy(object());
+}
