@@ -98,14 +98,17 @@ std::string ClassRegistry::nearest(std::string_view n) const {
     return nearestName(n, names);
 }
 
-static std::size_t editDistance(std::string_view a, std::string_view b) {
+static std::size_t editDistance(std::string_view a, std::string_view b, bool ignoreCase) {
     std::vector<std::size_t> prev(b.size() + 1), cur(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) prev[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
         cur[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
-            char ca = static_cast<char>(std::tolower(static_cast<unsigned char>(a[i - 1])));
-            char cb = static_cast<char>(std::tolower(static_cast<unsigned char>(b[j - 1])));
+            char ca = a[i - 1], cb = b[j - 1];
+            if (ignoreCase) {
+                ca = static_cast<char>(std::tolower(static_cast<unsigned char>(ca)));
+                cb = static_cast<char>(std::tolower(static_cast<unsigned char>(cb)));
+            }
             cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (ca == cb ? 0 : 1)});
         }
         std::swap(prev, cur);
@@ -121,10 +124,15 @@ bool isEngineType(const std::type_info& t) {
 
 std::string nearestName(std::string_view name, const std::vector<std::string>& candidates) {
     std::string best;
-    std::size_t bestD = SIZE_MAX;
+    std::size_t bestD = SIZE_MAX, bestExact = SIZE_MAX;
     for (auto& c : candidates) {
-        std::size_t d = editDistance(name, c);
-        if (d < bestD) bestD = d, best = c;
+        std::size_t d = editDistance(name, c, true);
+        if (d > bestD) continue;
+        // Names may differ in case alone ("Explosion-Advanced", "explosion-advanced"): between
+        // equally close names, the one closer in case wins, so a slip is never "corrected" into
+        // the other class.
+        std::size_t exact = editDistance(name, c, false);
+        if (d < bestD || exact < bestExact) bestD = d, bestExact = exact, best = c;
     }
     // Only suggest a name that is plausibly what was meant.
     std::size_t limit = std::max<std::size_t>(2, name.size() / 3);

@@ -9,7 +9,9 @@
 #include "engine/physics/RigidBody.h"
 #include "game/enemies/ScoreManager.h"
 #include "game/player/PlayerDamageNew.h"
+#include "game/weapons/GrenadeScript.h"
 #include "game/weapons/Pickup.h"
+#include "game/weapons/RocketLauncher.h"
 #include "game/weapons/WeaponScriptNEW.h"
 #include "tests/game/manager/ManagerFixture.h"
 
@@ -238,6 +240,29 @@ TEST(PickupRay, RowsWhoseWeaponIsNotInHandTakeNothing) {
         EXPECT_TRUE(box);  // still lying there
         const std::string notes = fieldOf<std::string>(*s.manager, "notes");
         EXPECT_EQ(notes, t == PickupType::StickGrenades ? "" : "Select appropriate weapon to pick up ammo");
+    }
+}
+
+TEST(PickupRay, GrenadesAndRocketsLyingAboutFeedNeitherTheHandGrenadeNorTheRocketLauncher) {
+    // Stick grenades have no row to act on; rockets want a firearm whose first mode is the
+    // launcher, which the rocket launcher is not.
+    struct Case {
+        PickupType type;
+        const char* notes;
+    } cases[] = {{PickupType::StickGrenades, ""}, {PickupType::Rockets, "Select appropriate weapon to pick up ammo"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rmEnumName(c.type));
+        RayScene s(1);
+        auto* grenades = s.weapons[0]->addComponent<GrenadeScript>();
+        auto* rockets = s.weapons[0]->addComponent<RocketLauncher>();
+        ObjectRef box(s.ammo(c.type, 3, "spare"));
+        s.settle();
+        s.post("Pickupz");
+        s.world.step();
+        EXPECT_EQ(grenades->grenadeCount, 3);
+        EXPECT_EQ(rockets->ammoCount, 20);
+        EXPECT_TRUE(box);
+        EXPECT_EQ(fieldOf<std::string>(*s.manager, "notes"), c.notes);
     }
 }
 

@@ -1,0 +1,21 @@
+#include "game/weapons/GranadeLauncer.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/gui/ScreenText.h"
+
+using namespace rm;
+
+RM_DESCRIBE(GranadeLauncer, "GranadeLauncer") {
+    c.base<ProjectileLauncher>();
+    c.field("animGL", &GranadeLauncer::animGL);
+    c.field("soundFire", &GranadeLauncer::soundFire);
+    c.field("grenadeGUI", &GranadeLauncer::grenadeGUI);
+    c.method<&GranadeLauncer::Fire>("Fire");
+}
+
+void GranadeLauncer::onLaunch() {
+    playOn(animGL, "FireGL");
+    playOnOwnSource(soundFire);
+}
+
+ScreenText* GranadeLauncer::counter() const { return grenadeGUI.get(); }

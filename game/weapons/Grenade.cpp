@@ -1,0 +1,93 @@
+#include "game/weapons/Grenade.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Renderer.h"
+
+using namespace rm;
+
+RM_DESCRIBE(Grenade, "Grenade") {
+    c.field("minY", &Grenade::minY);
+    c.field("smoke", &Grenade::smoke);
+    c.field("explosionEmitter", &Grenade::explosionEmitter);
+    c.field("explosionRadius", &Grenade::explosionRadius);
+    c.field("power", &Grenade::power);
+    c.field("nearSounds", &Grenade::nearSounds);
+    c.field("farSounds", &Grenade::farSounds);
+    c.field("farSoundDistance", &Grenade::farSoundDistance);
+    c.field("timer", &Grenade::timer);
+    c.field("exploded", &Grenade::exploded);
+    c.state("thisTransform", &Grenade::thisTransform);
+    c.method<&Grenade::Detonate>("Detonate");
+    c.method<&Grenade::PlaySound>("PlaySound");
+}
+
+void Grenade::start() {
+    exploded = false;
+    timer = 0.0f;
+    thisTransform = object().ref();
+}
+
+void Grenade::update() {
+    const Vec3 at = object().position();
+    if (at.y < minY) world().destroy(object());
+    if (exploded && timer > 0.0f) {
+        timer -= time().deltaTime;
+        if (timer <= 0.0f) world().destroy(object());
+    }
+    if (at.z > random().range(16.0f, 36.0f)) Detonate();
+}
+
+void Grenade::contact() {
+    if (exploded || object().pendingDestroy()) return;
+    Detonate();
+    world().destroy(object());
+}
+
+void Grenade::hide() {
+    if (auto* own = getComponent<Renderer>()) {
+        own->setEnabled(false);
+        if (SceneObject* trail = smoke.get()) world().destroy(*trail);
+        return;
+    }
+    for (Renderer* r : object().getComponentsInChildren<Renderer>(true)) r->setEnabled(false);
+}
+
+void Grenade::Detonate() {
+    static const MessageName kDestruct("Destruct"), kBreakAll("BreakAll"), kExplode("Explode");
+    if (exploded) return;
+    exploded = true;
+    hide();
+
+    const Vec3 centre = object().position();
+    for (Collider* c : PhysicsWorld::of(world()).overlapSphere(centre, explosionRadius)) {
+        if (c->destroyed()) continue;
+        SceneObject& hitObject = c->object();
+        hitObject.sendMessage(kDestruct, {}, SendOptions::DontRequireReceiver);
+        if (c->destroyed()) continue;
+        RigidBody* body = hitObject.getComponent<RigidBody>();
+        if (!body && hitObject.parent()) body = hitObject.parent()->getComponent<RigidBody>();
+        if (body) {
+            // Whatever the blast reaches is left to physics from now on.
+            body->setKinematic(false);
+            body->addExplosionForce(power, centre, explosionRadius, 3.0f);
+        }
+        if (hitObject.compareTag("glass")) hitObject.sendMessage(kBreakAll, {}, SendOptions::DontRequireReceiver);
+    }
+    object().sendMessage(kExplode, {}, SendOptions::DontRequireReceiver);
+    if (explosionEmitter) world().spawn(explosionEmitter, centre, Quat(1, 0, 0, 0));
+}
+
+void Grenade::PlaySound(float distance) {
+    const auto& sounds = distance >= farSoundDistance ? farSounds : nearSounds;
+    if (sounds.empty()) return;
+    const AudioClip* clip = sounds[static_cast<std::size_t>(random().range(0, static_cast<int>(sounds.size())))];
+    auto* source = getComponent<AudioSource>();
+    if (!clip || !source) return;
+    source->playOneShot(clip);
+    timer = clip->length + 1.0f;
+}

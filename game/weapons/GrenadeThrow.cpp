@@ -1,0 +1,21 @@
+#include "game/weapons/GrenadeThrow.h"
+
+#include "engine/gui/ScreenText.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/gui/ScreenText.h"
+#include "engine/core/World.h"
+
+using namespace rm;
+
+RM_DESCRIBE(GrenadeThrow, "GrenadeThrow") {
+    c.base<ProjectileLauncher>();
+    c.field("grenadeGUI", &GrenadeThrow::grenadeGUI);
+    c.method<&GrenadeThrow::Throw>("Throw");
+}
+
+void GrenadeThrow::update() {
+    if (input().getKeyUp("q")) Throw();
+}
+
+ScreenText* GrenadeThrow::counter() const { return grenadeGUI.get(); }

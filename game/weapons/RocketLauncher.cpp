@@ -1,0 +1,45 @@
+#include "game/weapons/RocketLauncher.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/World.h"
+#include "engine/gui/ScreenText.h"
+#include "engine/render/Renderer.h"
+
+using namespace rm;
+
+RM_DESCRIBE(RocketLauncher, "RocketLauncher") {
+    c.base<ProjectileLauncher>();
+    c.field("animGL", &RocketLauncher::animGL);
+    c.field("soundFire", &RocketLauncher::soundFire);
+    c.field("rocketGUI", &RocketLauncher::rocketGUI);
+    c.field("rocket", &RocketLauncher::rocket);
+    c.field("soundDraw", &RocketLauncher::soundDraw);
+    c.field("waitTime", &RocketLauncher::waitTime);
+    c.method<&RocketLauncher::Fire>("Fire");
+    c.method<&RocketLauncher::turnOffRender>("turnOffRender");
+}
+
+void RocketLauncher::start() {
+    playOn(animGL, "Draw");
+    playOnOwnSource(soundDraw);
+    Gui();
+}
+
+void RocketLauncher::onLaunch() {
+    startRoutine(turnOffRender());
+    playOn(animGL, "FireRL");
+    playOnOwnSource(soundFire);
+}
+
+void RocketLauncher::showRocket(bool on) {
+    if (SceneObject* r = rocket.get())
+        if (auto* renderer = r->getComponent<Renderer>()) renderer->setEnabled(on);
+}
+
+Routine RocketLauncher::turnOffRender() {
+    showRocket(false);
+    co_await waitSeconds(waitTime);
+    showRocket(true);
+}
+
+ScreenText* RocketLauncher::counter() const { return rocketGUI.get(); }

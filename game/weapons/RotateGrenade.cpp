@@ -1,0 +1,21 @@
+#include "game/weapons/RotateGrenade.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/Collision.h"
+
+using namespace rm;
+
+RM_DESCRIBE(RotateGrenade, "RotateGrenade") {
+    c.field("explosionPrefab", &RotateGrenade::explosionPrefab);
+    c.field("rotationSpeed", &RotateGrenade::rotationSpeed);
+}
+
+void RotateGrenade::update() { object().rotate(Vec3(rotationSpeed * time().deltaTime, 0, 0)); }
+
+void RotateGrenade::onCollisionEnter(const Collision& collision) {
+    // Only the first contact counts; the object is already on its way out.
+    if (object().pendingDestroy() || collision.contacts.empty()) return;
+    const ContactPoint& first = collision.contacts.front();
+    if (explosionPrefab) world().spawn(explosionPrefab, first.point, math::fromToRotation(math::up(), first.normal));
+    world().destroy(object());
+}

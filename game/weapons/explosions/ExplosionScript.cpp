@@ -1,0 +1,16 @@
+#include "game/weapons/explosions/ExplosionScript.h"
+
+#include "engine/physics/Collider.h"
+
+using namespace rm;
+
+RM_DESCRIBE(ExplosionScript, "ExplosionScript") {
+    c.base<Explosion>();
+}
+
+void ExplosionScript::hit(Collider& collider, float amount) {
+    static const MessageName kApplyDamage("ApplyDamage"), kPlayerDamage("PlayerDamage");
+    sendUpwards(collider, kApplyDamage, amount);
+    if (collider.destroyed()) return;
+    sendUpwards(collider, kPlayerDamage, amount);
+}

@@ -1,0 +1,3 @@
+#include "game/weapons/explosions/Hit.h"
+
+RM_DESCRIBE(Hit, "Hit") {}
