@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kMaxSlides = 5;
 constexpr float kTiny = 1e-5f;
+// A contact whose normal points up by more than this (about 0.06 degrees) is on the lower cap, not
+// on the straight side.
+constexpr float kLowerCap = 1e-3f;
 const Vec3 kUp(0.0f, 1.0f, 0.0f);
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -253,7 +256,10 @@ CapsuleFilter CharacterCapsule::filterFor(const btCollisionObject* self) const {
 bool CharacterCapsule::walkable(Vec3 n) const { return n.y >= std::cos(slopeLimit_ * math::kDeg2Rad) - 1e-4f; }
 
 unsigned CharacterCapsule::classify(Vec3 n) const {
-    if (walkable(n)) return CollisionFlags::Below;
+    // Anything the lower cap rests on is ground below, however steep: a walker on a slope too steep
+    // to stand on is on that slope, sliding, not falling past it. Whether it can stand there is
+    // walkable()'s business.
+    if (n.y > kLowerCap) return CollisionFlags::Below;
     if (n.y < -0.5f) return CollisionFlags::Above;
     return CollisionFlags::Sides;
 }
@@ -360,6 +366,8 @@ void CharacterCapsule::slide(PassResult& r, Vec3 motion, Pass pass, float totalL
         bool ground = pass == Pass::Side ? walkable(h.normal) && h.point.y <= moveBase_ + stepOffset_ + skinWidth_
                                          : standsOn(h);
         r.flags |= ground ? unsigned(CollisionFlags::Below) : classify(h.normal);
+        // What the move could not climb or stand on, other than a ceiling, may be a step.
+        if (!ground && h.normal.y >= -0.5f) r.blocked = true;
         record(h, first, totalLength);
         if (ground) r.ground = h.collider;
         if (pass == Pass::Up) break;
@@ -473,7 +481,7 @@ unsigned CharacterCapsule::move(Vec3 motion) {
     Vec3 horizontal(motion.x, 0.0f, motion.z);
     bool tryStep = grounded_ && stepOffset_ > 0 && math::length(horizontal) > kTiny && vertical <= 0;
     PassResult r = runPasses(pos, horizontal, vertical, 0.0f);
-    if (tryStep && (r.flags & CollisionFlags::Sides)) {
+    if (tryStep && r.blocked) {
         // Blocked sideways: try again stepping up first, and keep that if it lands on something to
         // stand on and gets further.
         std::size_t plain = hits_.size();
@@ -488,16 +496,23 @@ unsigned CharacterCapsule::move(Vec3 motion) {
         }
         hitsFrom_ = 0;
     }
-    if (!(r.flags & CollisionFlags::Below) && vertical <= 0) {
+    if (!r.ground && vertical <= 0) {
         // Keep to the ground when walking down stairs and slopes; otherwise just notice ground we
-        // already touch.
-        float probe = grounded_ ? stepOffset_ + skinWidth_ * 2.0f : skinWidth_ * 2.0f;
+        // already touch. Resting on something too steep to stand on is no reason not to.
+        float touching = skinWidth_ * 2.0f;
+        float probe = grounded_ ? stepOffset_ + touching : touching;
         Hit h;
-        if (probe > kTiny && sweep(r.pos, r.pos - kUp * probe, h) && standsOn(h)) {
-            r.pos.y -= std::max(h.fraction * probe - skinWidth_, 0.0f);
-            r.flags |= CollisionFlags::Below;
-            r.ground = h.collider;
-            record(h, -kUp, probe);
+        if (probe > kTiny && sweep(r.pos, r.pos - kUp * probe, h)) {
+            float gap = h.fraction * probe;
+            bool stands = standsOn(h);
+            // A slope too steep to stand on that the lower cap already touches is ground below
+            // too (the down pass stops a skin short of it, and must not count that as a fall).
+            if (stands || (gap <= touching && classify(h.normal) == CollisionFlags::Below)) {
+                r.pos.y -= std::max(gap - skinWidth_, 0.0f);
+                r.flags |= CollisionFlags::Below;
+                if (stands) r.ground = h.collider;
+                record(h, -kUp, probe);
+            }
         }
     }
 

@@ -22,7 +22,10 @@
 //      (or physics step's) time; and each touched collider is reported once to
 //      onControllerColliderHit of the components on the capsule's object.
 // The capsule keeps `skinWidth` metres from surfaces. Ground is walkable where the surface's normal
-// is within `slopeLimit` degrees of straight up.
+// is within `slopeLimit` degrees of straight up. The flags of a move: Below for any contact on the
+// lower cap (the normal points up at all), walkable or not, so a capsule on ground too steep to
+// stand on is grounded and slides down it; Above for normals more than 30 degrees below level;
+// Sides for the rest.
 #include "engine/core/Handle.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ControllerColliderHit.h"
@@ -90,6 +93,7 @@ private:
         Vec3 pos{0.0f};
         unsigned flags = 0;
         bool landed = false;  // the down pass ended on walkable ground
+        bool blocked = false;  // met something it could not climb or stand on, not a ceiling
         Collider* ground = nullptr;
     };
     enum class Pass { Up, Side, Down };

@@ -127,6 +127,39 @@ TEST(CharacterCapsule, ClimbsASlopeBelowTheLimitButNotOneAbove) {
     }
 }
 
+TEST(CharacterCapsule, AnyContactOnTheLowerCapIsGroundBelowSteepOrNot) {
+    // Resting on a slope it could not walk up, the capsule is grounded, with the slope's normal in
+    // the hit it reports, and it slides down; on a wall it only touches with its side it is not.
+    for (float degrees : {30.0f, 55.0f, 80.0f}) {
+        SCOPED_TRACE(degrees);
+        CapsuleScene s;
+        auto& ramp = s.ramp("Ramp", degrees);  // rises towards +z from z = 0
+        float a = degrees * math::kDeg2Rad;
+        s.spawn({0, 3 * std::tan(a) + 0.3f, 3});
+        int grounded = 0;
+        for (int i = 0; i < 40; ++i) {
+            s.steps(1);
+            if (i >= 20 && s.cc->isGrounded()) ++grounded;
+        }
+        EXPECT_EQ(grounded, 20);
+        EXPECT_EQ(s.cc->collisionFlags() & CollisionFlags::Below, unsigned(CollisionFlags::Below));
+        ASSERT_FALSE(s.probe->controllerHits.empty());
+        const auto& h = s.probe->controllerHits.back();
+        EXPECT_EQ(h.collider, ramp.getComponent<Collider>());
+        EXPECT_NEAR(h.normal.y, std::cos(a), 2e-3f);
+        EXPECT_NEAR(h.normal.z, -std::sin(a), 2e-3f);
+        if (degrees > s.cc->slopeLimit()) EXPECT_LT(s.player->position().z, 3.0f - 0.05f);  // sliding down
+        else EXPECT_NEAR(s.player->position().z, 3.0f, 1e-3f);
+    }
+    CapsuleScene s;
+    s.box("Wall", {0, 5, 1.0f}, {20, 10, 1});  // a face at z = 0.5, no floor: falling past it
+    s.spawn({0, 3, 0.02f});
+    s.walker->velocity = {0, 0, 1};
+    s.steps(5);
+    EXPECT_FALSE(s.cc->isGrounded());
+    EXPECT_EQ(s.cc->collisionFlags(), unsigned(CollisionFlags::Sides));
+}
+
 TEST(CharacterCapsule, StepsUpBelowTheStepOffsetOnly) {
     for (float height : {0.25f, 0.4f}) {
         SCOPED_TRACE(height);

@@ -321,6 +321,53 @@ TEST_F(WalkerTest, GroundSteeperThanTheSlideLimitSlidesWhenAsked) {
     EXPECT_LT(arena.playerObject->position().z, z - 2.0f);
 }
 
+TEST_F(WalkerTest, OnGroundTooSteepForTheCapsuleThePlayerSlidesAtSlideSpeedInsteadOfFalling) {
+    // The capsule's slope limit is 45, the walker's 44.9: below both it stands, between them the
+    // capsule could stand but the walker slides, above both the capsule rests on the slope with its
+    // round bottom, grounded, and the walker slides there too rather than falling down the ramp.
+    struct Row {
+        float degrees;
+        bool slides;
+    };
+    for (Row row : {Row{30, false}, Row{44.95f, true}, Row{55, true}}) {
+        SCOPED_TRACE(row.degrees);
+        Arena a;
+        a.player({0, 0, 0});
+        auto& ramp = a.box("Ramp", {0, 0, 0}, {20, 1, 80});
+        ramp.setRotation(math::euler(-row.degrees, 0, 0));  // rising towards +z
+        ramp.setPosition(ramp.rotation() * Vec3(0, -0.5f, 0));
+        a.walker->slideWhenOverSlopeLimit = true;
+        a.playerObject->setPosition({0, 2.0f, 0});
+        LogCapture logs;
+        a.steps(15);  // onto the slope
+        auto* cap = a.playerObject->getComponent<CharacterCapsule>();
+        int airborne = 0;
+        float slowest = 1e9f, fastest = 0;
+        Vec3 from = a.playerObject->position();
+        for (int i = 0; i < 60; ++i) {
+            a.steps(1);
+            if (!a.walker->grounded || !cap->isGrounded()) ++airborne;
+            float s = math::length(cap->velocity());
+            slowest = std::min(slowest, s);
+            fastest = std::max(fastest, s);
+        }
+        EXPECT_EQ(airborne, 0);
+        if (row.slides) {
+            // slideSpeed along the slope, plus what a step's gravity adds along it.
+            EXPECT_GT(slowest, a.walker->slideSpeed - 0.5f);
+            EXPECT_LT(fastest, a.walker->slideSpeed + 1.0f);
+            Vec3 moved = a.playerObject->position() - from;
+            EXPECT_LT(moved.y, 0.0f);  // downhill
+            EXPECT_GT(math::length(moved), 60 * 0.02f * (a.walker->slideSpeed - 0.5f));
+        } else {
+            EXPECT_LT(fastest, 0.1f);
+            EXPECT_LT(math::length(a.playerObject->position() - from), 0.01f);
+        }
+        EXPECT_EQ(a.health->hitPoints, 100);
+        for (auto& line : logs.texts()) EXPECT_EQ(line.find("Ouch!"), std::string::npos) << line;
+    }
+}
+
 TEST_F(WalkerTest, ALadderLiftsThePlayerByTheWholeClimbStepPerTouchWhileVerticalIsHeld) {
     walker().climbSpeed = 1;
     arena.box("Ladder", {0.8f, 2, 0}, {0.2f, 4, 1}, "ladder");
