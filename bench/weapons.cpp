@@ -4,13 +4,19 @@
 // shots of the frame before resuming after the enemy pause (blood, second ray, one-shot sound,
 // recoil). Reported: microseconds per shot, and the share of the frame that the rays alone take,
 // both measured in this one run (the rays are replayed against the same world after each frame).
+//
+// The same field with 100 shotguns pulling every frame: ten pellets a pull, each a shot with its
+// own rays, damage and blood. Reported: microseconds per pull and per pellet, and a pellet's cost
+// against a firearm shot's, from frames of the two fields taken in turn in the same run.
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/services/NotificationHub.h"
 #include "game/enemies/ScoreManager.h"
 #include "game/enemies/ZombieDamage.h"
+#include "game/weapons/ShotGunScriptNEW.h"
 #include "game/weapons/WeaponScriptNEW.h"
 
 #include <benchmark/benchmark.h>
@@ -40,11 +46,23 @@ public:
 
 constexpr int kSide = 10;  // 10 x 10 firearms and enemies
 
+// How each kind of weapon is set to fire every frame, never run dry and hit what is ahead.
+void arm(WeaponScriptNEW& gun) {
+    gun.firstMode = gun.secondMode = WeaponScriptNEW::fireMode::auto_;
+    gun.fireRateFirstMode = 0.0f;  // a shot every frame
+    gun.bulletsPerMag = 1 << 30;
+}
+void arm(ShotGunScriptNEW& gun) {
+    gun.fireRate = 0.0f;  // a pull every frame
+    gun.bulletsPerMag = 1 << 30;
+}
+
+template <class Gun>
 struct Firefight {
     AudioClip fireSound{"fire", 0.1f};
     World world;
-    std::vector<WeaponScriptNEW*> guns;
-    std::vector<std::pair<Vec3, Vec3>> rays;  // origin, direction of each firearm's line of fire
+    std::vector<Gun*> guns;
+    std::vector<std::pair<Vec3, Vec3>> rays;  // origin, direction of each weapon's line of fire
 
     Firefight() {
         world.createObject("Player").setTag("Player");
@@ -62,10 +80,10 @@ struct Firefight {
                 enemy.addComponent<ZombieDamage>()->hitPoints = 1e12f;  // the field never thins out
                 auto& holder = world.createObject("WeaponHolder");
                 holder.setPosition(at);
-                auto* gun = world.createObject("Rifle", &holder).addComponent<WeaponScriptNEW>();
-                gun->firstMode = gun->secondMode = WeaponScriptNEW::fireMode::auto_;
-                gun->fireRateFirstMode = 0.0f;  // a shot every frame
-                gun->bulletsPerMag = 1 << 30;
+                auto& gunObj = world.createObject("Gun", &holder);
+                gunObj.addComponent<AudioSource>()->playOnAwake = false;
+                auto* gun = gunObj.addComponent<Gun>();
+                arm(*gun);
                 gun->layerMask = LayerMask::all();
                 gun->Blood = ObjectRef(blood);
                 gun->soundFire = &fireSound;
@@ -77,12 +95,19 @@ struct Firefight {
         for (auto* g : guns) g->object().sendMessage("DrawWeapon", {}, SendOptions::DontRequireReceiver);
         world.runSeconds(2.0);  // drawn, and the fire settled into its steady state
     }
-    int shotsSoFar() const {
+    // Shots for the firearm, pulls for the shotgun: one round each.
+    long long roundsSoFar() const {
         long long n = 0;
         for (auto* g : guns) n += (1 << 30) - g->bulletsLeft;
-        return static_cast<int>(n);
+        return n;
     }
 };
+
+double secondsOfFrame(World& world) {
+    auto t0 = std::chrono::steady_clock::now();
+    world.step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
 
 }  // namespace
 
@@ -91,17 +116,14 @@ RM_DESCRIBE(BenchFireButton, "BenchFireButton") {}
 
 static void HundredFirearmsAtHundredEnemies(benchmark::State& state) {
     log().setStdout(false);
-    Firefight f;
+    Firefight<WeaponScriptNEW> f;
     auto& physics = PhysicsWorld::of(f.world);
     using Clock = std::chrono::steady_clock;
     double frameSeconds = 0, raySeconds = 0;
-    int shotsBefore = f.shotsSoFar();
+    long long shotsBefore = f.roundsSoFar();
     RaycastHit hit;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        f.world.step();
-        auto t1 = Clock::now();
-        frameSeconds += std::chrono::duration<double>(t1 - t0).count();
+        frameSeconds += secondsOfFrame(f.world);
         state.PauseTiming();
         // The frame cast two rays per shot: the first one, and the second after the enemy pause.
         auto r0 = Clock::now();
@@ -110,11 +132,36 @@ static void HundredFirearmsAtHundredEnemies(benchmark::State& state) {
         raySeconds += std::chrono::duration<double>(Clock::now() - r0).count();
         state.ResumeTiming();
     }
-    int shots = f.shotsSoFar() - shotsBefore;
-    state.counters["shots_per_frame"] = static_cast<double>(shots) / static_cast<double>(state.iterations());
+    auto shots = static_cast<double>(f.roundsSoFar() - shotsBefore);
+    state.counters["shots_per_frame"] = shots / static_cast<double>(state.iterations());
     state.counters["us_per_shot"] = frameSeconds * 1e6 / shots;
     state.counters["ray_share"] = raySeconds / frameSeconds;
 }
 BENCHMARK(HundredFirearmsAtHundredEnemies)->Unit(benchmark::kMicrosecond);
+
+// A frame of each field in turn, so both see the same machine at the same moment.
+static void HundredShotgunsAtHundredEnemies(benchmark::State& state) {
+    log().setStdout(false);
+    Firefight<ShotGunScriptNEW> shotguns;
+    Firefight<WeaponScriptNEW> firearms;
+    double shotgunSeconds = 0, firearmSeconds = 0;
+    long long pullsBefore = shotguns.roundsSoFar(), shotsBefore = firearms.roundsSoFar();
+    for (auto _ : state) {
+        shotgunSeconds += secondsOfFrame(shotguns.world);
+        state.PauseTiming();
+        firearmSeconds += secondsOfFrame(firearms.world);
+        state.ResumeTiming();
+    }
+    auto pulls = static_cast<double>(shotguns.roundsSoFar() - pullsBefore);
+    auto pellets = pulls * shotguns.guns.front()->pelletsPerShot;
+    auto shots = static_cast<double>(firearms.roundsSoFar() - shotsBefore);
+    double perPellet = shotgunSeconds * 1e6 / pellets, perShot = firearmSeconds * 1e6 / shots;
+    state.counters["pulls_per_frame"] = pulls / static_cast<double>(state.iterations());
+    state.counters["us_per_pull"] = shotgunSeconds * 1e6 / pulls;
+    state.counters["us_per_pellet"] = perPellet;
+    state.counters["us_per_firearm_shot"] = perShot;
+    state.counters["pellet_vs_shot"] = perPellet / perShot;
+}
+BENCHMARK(HundredShotgunsAtHundredEnemies)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

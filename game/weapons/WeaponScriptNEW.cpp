@@ -7,18 +7,19 @@
 #include "engine/gui/GUISkin.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/Texture.h"
-#include "engine/physics/CharacterCapsule.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/NotificationHub.h"
 #include "game/core/OneShotAudio.h"
+#include "game/weapons/HitScanShot.h"
+#include "game/weapons/MuzzleFlash.h"
+#include "game/weapons/WeaponAim.h"
+#include "game/weapons/WeaponClips.h"
+#include "game/weapons/WeaponHud.h"
 
-#include <algorithm>
-#include <cmath>
 
 using namespace rm;
 
@@ -123,11 +124,7 @@ RM_DESCRIBE(WeaponScriptNEW, "WeaponScriptNEW") {
     c.method<&W::SwitchMode>("SwitchMode");
     c.method<&W::Aiming>("Aiming");
 
-    // The glide and the zoom divide by these; zero would put the weapon at an undefined place.
-    c.validate([](const W& w, std::vector<FieldProblem>& out) {
-        if (!(w.aimSpeed > 0.0f)) out.push_back({"aimSpeed", "must be greater than 0 (seconds one glide takes)"});
-        if (!(w.zoomSpeed > 0.0f)) out.push_back({"zoomSpeed", "must be greater than 0 (it divides the zoom rates)"});
-    });
+    c.validate([](const W& w, std::vector<FieldProblem>& out) { WeaponAim::checkSpeeds(w.aimSpeed, w.zoomSpeed, out); });
 }
 
 float WeaponScriptNEW::now() const { return static_cast<float>(time().time); }
@@ -151,7 +148,7 @@ void WeaponScriptNEW::start() {
     weaponCamera = ObjectRef(world().findWithTag("WeaponCamera"));
     mainCamera = ObjectRef(world().findWithTag("MainCamera"));
     player = ObjectRef(world().findWithTag("Player"));
-    showMuzzleFlash(false);
+    MuzzleFlash::show(muzzleFlash, muzzleLight, false);
 
     aiming = false;
     bulletsLeft = bulletsPerMag;
@@ -174,13 +171,7 @@ void WeaponScriptNEW::CheckFireSemi() {
     if (bulletsLeft > 0) isFiring = true;
 }
 
-bool WeaponScriptNEW::fireRateAllows() {
-    float t = now();
-    // A long pause must not bank shots: the first request after it fires at once, the next one a
-    // whole fire rate later.
-    if (nextFireTime < t - fireRate) nextFireTime = t - time().deltaTime;
-    return nextFireTime < t;
-}
+bool WeaponScriptNEW::fireRateAllows() { return HitScanShot::rateAllows(nextFireTime, now(), fireRate, time().deltaTime); }
 
 void WeaponScriptNEW::fireSemi() {
     if (reloading || bulletsLeft <= 0) {
@@ -233,43 +224,19 @@ Routine WeaponScriptNEW::fireOneBullet() {
         co_return;
     }
     // A small random spread, scaled by the current spread value, in the firearm's own axes.
-    float a = random().range(-0.01f, 0.01f);
-    float b = random().range(-0.01f, 0.01f);
-    Vec3 direction = object().transformDirection(Vec3(a * triggerTime, b * triggerTime, 1.0f));
-    // Shots leave from the weapon holder, not from the model's muzzle.
-    SceneObject* holder = object().parent();
-    Vec3 origin = holder ? holder->position() : object().position();
-
-    auto& physics = PhysicsWorld::of(world());
-    RaycastHit hit;
-    if (physics.rayCast(origin, direction, hit, range, layerMask)) {
-        Vec3 contact = hit.point;
-        Quat contactRotation = math::fromToRotation(math::up(), hit.normal);
-        if (RigidBody* body = hit.rigidBody.get()) body->addForceAtPosition(direction * force, hit.point);
-        SceneObject* target = hit.object.get();
-        Collider* collider = hit.collider.get();
-        const std::string tag = target ? target->tag() : std::string();
-        const ObjectRef* effect = impactEffectFor(tag);
-        bool enemy = tag == "Enemy";
-        if (effect && *effect) world().spawn(*effect, contact, contactRotation, target);  // moves and goes with it
-        if ((effect || tag == "canBeUsed" || enemy) && collider) {
-            static const MessageName kApplyDamage("ApplyDamage");
-            collider->object().sendMessageUpwards(kApplyDamage, damage, SendOptions::DontRequireReceiver);
-        }
-        if (enemy) {
-            co_await waitSeconds(0.01f);
-            // The world may have changed meanwhile (the enemy replaced by its dead body): only the
-            // stored contact and line of fire are used from here on.
-            if (Blood) world().spawn(Blood, contact, contactRotation);
-            RaycastHit again;
-            if (physics.rayCast(origin, direction, again, range, layerMask))
-                if (RigidBody* body = again.rigidBody.get()) body->addForceAtPosition(direction * force, again.point);
-        }
-    }
+    HitScanShot shot;
+    shot.direction = object().transformDirection(HitScanShot::spread(random(), 0.01f, triggerTime));
+    shot.origin = HitScanShot::holderOrigin(object());
+    shot.range = range;
+    shot.layerMask = layerMask;
+    shot.force = force;
+    shot.damage = damage;
+    shot.effects = {untagged, Concrete, Wood, Metal, Dirt, Blood};
+    co_await HitScanShot::resolve(&world(), shot);
 
     PlayAudioClip(soundFire, object().position(), 0.7f);
     m_LastFrameShot = static_cast<int>(time().frameCount);
-    playFireClip();
+    WeaponClips::playRewound(weaponAnim, "Fire");
     KickBack();
     --bulletsLeft;
 }
@@ -278,40 +245,8 @@ AudioSource* WeaponScriptNEW::PlayAudioClip(const AudioClip* clip, Vec3 position
     return playOneShotAudio(world(), clip, position, volume);
 }
 
-void WeaponScriptNEW::playOnSource(const AudioClip* clip) {
-    if (auto* source = getComponent<AudioSource>()) {
-        source->clip = clip;
-        source->play();
-    }
-}
-
-void WeaponScriptNEW::playOneShotOnSource(const AudioClip* clip) {
-    if (auto* source = getComponent<AudioSource>()) source->playOneShot(clip);
-}
-
-const ObjectRef* WeaponScriptNEW::impactEffectFor(const std::string& tag) const {
-    if (tag == "Untagged") return &untagged;
-    if (tag == "Concrete") return &Concrete;
-    if (tag == "Wood") return &Wood;
-    if (tag == "Metal") return &Metal;
-    if (tag == "Dirt") return &Dirt;
-    return nullptr;
-}
-
-void WeaponScriptNEW::showMuzzleFlash(bool on) {
-    if (Renderer* flash = muzzleFlash.get()) flash->setEnabled(on);
-    if (Light* light = muzzleLight.get()) light->setEnabled(on);
-}
-
 void WeaponScriptNEW::lateUpdate() {
-    // Visible for exactly the frame of a shot, at a new angle each time.
-    if (m_LastFrameShot == static_cast<int>(time().frameCount)) {
-        if (Renderer* flash = muzzleFlash.get())
-            flash->object().setLocalRotation(math::angleAxis(random().range(0.0f, 360.0f), math::forward()));
-        showMuzzleFlash(true);
-    } else {
-        showMuzzleFlash(false);
-    }
+    MuzzleFlash::lateUpdate(muzzleFlash, muzzleLight, m_LastFrameShot, static_cast<int>(time().frameCount), random());
 }
 
 // ---- launcher --------------------------------------------------------------------------------
@@ -322,7 +257,7 @@ void WeaponScriptNEW::fireProjectile() {
     Vec3 pos = at ? at->position() : object().position();
     Quat rot = at ? at->rotation() : object().rotation();
     SceneObject* copy = world().spawn(projectilePrefab, pos, rot);
-    if (Animation* a = animationOf(fireLauncherAnimGO)) a->play("FireGL");
+    if (Animation* a = WeaponClips::animationOf(fireLauncherAnimGO)) a->play("FireGL");
     if (copy) {
         if (auto* body = copy->getComponent<RigidBody>())
             body->setVelocity(object().transformDirection(Vec3(0.0f, 0.0f, projectileSpeed)));
@@ -350,9 +285,9 @@ Routine WeaponScriptNEW::ReloadLauncher() {
     canSwicthMode = false;
     startRoutine(DisableProjectileRenderer());
     co_await waitSeconds(0.5f);
-    playOneShotOnSource(soundReloadLauncher);
-    setClipSpeed(reloadlauncher, 1.2f);
-    if (Animation* a = animationOf(weaponAnim)) a->play(reloadlauncher);
+    WeaponClips::playOneShotOnSource(*this, soundReloadLauncher);
+    WeaponClips::setSpeed(weaponAnim, reloadlauncher, 1.2f);
+    if (Animation* a = WeaponClips::animationOf(weaponAnim)) a->play(reloadlauncher);
     co_await waitSeconds(launcherReloadTime);
     canSwicthMode = true;
     launcjerReload = false;
@@ -373,40 +308,16 @@ Routine WeaponScriptNEW::OutOfAmmo() {
     playing = true;
     PlayAudioClip(soundEmpty, object().position(), 0.7f);
     // Nothing sets the speed back: later shots play "Fire" at double speed too.
-    setClipSpeed("Fire", 2.0f);
-    playFireClip();
+    WeaponClips::setSpeed(weaponAnim, "Fire", 2.0f);
+    WeaponClips::playRewound(weaponAnim, "Fire");
     co_await waitSeconds(0.2f);
     playing = false;
 }
 
-Animation* WeaponScriptNEW::animationOf(const ObjectRef& target) {
-    SceneObject* o = target.get();
-    return o ? o->getComponent<Animation>() : nullptr;
-}
-
-void WeaponScriptNEW::setClipSpeed(std::string_view clip, float speed) {
-    if (Animation* a = animationOf(weaponAnim))
-        if (AnimationState* s = a->state(clip)) s->speed = speed;
-}
-
-void WeaponScriptNEW::playFireClip() {
-    if (Animation* a = animationOf(weaponAnim)) {
-        a->rewind("Fire");
-        a->play("Fire");
-    }
-}
-
-void WeaponScriptNEW::playAlone(std::string_view clip) {
-    if (Animation* a = animationOf(weaponAnim)) {
-        a->play(clip, PlayMode::StopAll);
-        a->crossFade(clip);
-    }
-}
-
 void WeaponScriptNEW::playReloadClipAndSound() {
-    setClipSpeed("Reload", reloadAnimSpeed);
-    playAlone("Reload");
-    playOneShotOnSource(soundReload);
+    WeaponClips::setSpeed(weaponAnim, "Reload", reloadAnimSpeed);
+    WeaponClips::playAlone(weaponAnim, "Reload");
+    WeaponClips::playOneShotOnSource(*this, soundReload);
 }
 
 Routine WeaponScriptNEW::Reload() {
@@ -469,19 +380,19 @@ void WeaponScriptNEW::finishModeSwitch(fireMode mode, float rate) {
 
 Routine WeaponScriptNEW::SecondFireMode() {
     setModeSwitching();
-    playOnSource(switchModeSound);
-    if (Animation* a = animationOf(weaponAnim)) a->play("SwitchAnim");
+    WeaponClips::playOnSource(*this, switchModeSound);
+    if (Animation* a = WeaponClips::animationOf(weaponAnim)) a->play("SwitchAnim");
     co_await waitSeconds(0.6f);
     finishModeSwitch(secondMode, fireRateSecondMode);
 }
 
 Routine WeaponScriptNEW::FirstFireMode() {
     setModeSwitching();
-    if (Animation* a = animationOf(weaponAnim)) {
+    if (Animation* a = WeaponClips::animationOf(weaponAnim)) {
         a->rewind("SwitchAnim");
         a->play("SwitchAnim");
     }
-    playOnSource(switchModeSound);
+    WeaponClips::playOnSource(*this, switchModeSound);
     co_await waitSeconds(0.6f);
     finishModeSwitch(firstMode, fireRateFirstMode);
 }
@@ -491,8 +402,8 @@ Routine WeaponScriptNEW::FirstFireMode() {
 Routine WeaponScriptNEW::DrawWeapon() {
     draw = true;
     canSwicthMode = false;
-    playOnSource(soundDraw);
-    playAlone("Draw");
+    WeaponClips::playOnSource(*this, soundDraw);
+    WeaponClips::playAlone(weaponAnim, "Draw");
     co_await waitSeconds(drawTime);
     draw = false;
     reloading = false;
@@ -509,95 +420,30 @@ void WeaponScriptNEW::Deselect() {
 
 void WeaponScriptNEW::Aiming() { aimingc = !aimingc; }
 
-float WeaponScriptNEW::playerSpeed() const {
-    SceneObject* p = player.get();
-    if (!p) return 0.0f;
-    if (auto* body = p->getComponent<RigidBody>()) return math::length(body->velocity());
-    // A player walking by the character capsule has no rigid body; its capsule knows the speed.
-    if (auto* capsule = p->getComponent<CharacterCapsule>()) return math::length(capsule->velocity());
-    return 0.0f;
-}
-
-void WeaponScriptNEW::zoom(const ObjectRef& cameraObj, float rate, float limit, bool narrowing) {
-    SceneObject* o = cameraObj.get();
-    Camera* cam = o ? o->getComponent<Camera>() : nullptr;
-    if (!cam) return;
-    const float dt = time().deltaTime;
-    cam->fieldOfView = narrowing ? std::max(cam->fieldOfView - rate * dt, limit) : std::min(cam->fieldOfView + rate * dt, limit);
-}
-
 void WeaponScriptNEW::update() {
     const float dt = time().deltaTime;
-    // Glide: linear, `aimSpeed` seconds from wherever it began; a reversal starts a new glide.
-    Vec3 pos = object().localPosition();
-    if (!aimingc || input().getButton("Run") || reloading) {
-        if (aiming) {
-            aiming = false;
-            curVect = hipPosition - pos;
-        }
-        if (math::distance(pos, hipPosition) < math::length(curVect) / aimSpeed * dt)
-            object().setLocalPosition(hipPosition);
-        else
-            object().setLocalPosition(pos + curVect / aimSpeed * dt);
-    } else {
-        if (!aiming) {
-            aiming = true;
-            curVect = aimPosition - pos;
-        }
-        if (pos != aimPosition) {
-            if (math::distance(pos, aimPosition) >= math::length(curVect) / aimSpeed * dt)
-                object().setLocalPosition(pos + curVect / aimSpeed * dt);
-            else
-                object().setLocalPosition(aimPosition);
-        }
-    }
-
-    if (aiming) {
-        baseInaccuracy = baseInaccuracyAIM;
-        maximumInaccuracy = maxInaccuracyAIM;
-        zoom(mainCamera, static_cast<float>(FOV) / zoomSpeed, static_cast<float>(FOV), true);
-        zoom(weaponCamera, 40.0f / zoomSpeed, 40.0f, true);
-    } else {
-        baseInaccuracy = baseInaccuracyHIP;
-        maximumInaccuracy = maxInaccuracyHIP;
-        zoom(mainCamera, 120.0f, 60.0f, false);
-        zoom(weaponCamera, 100.0f, 50.0f, false);
-    }
-
-    // The spread moves by whole steps per frame, not scaled by the frame time.
-    float v = playerSpeed();
-    if (v > 3.0f) triggerTime += inaccuracyDecreaseOverTime;
-    if (isFiring) triggerTime += inaccuracyIncreaseOverTime;
-    else if (v < 3.0f) triggerTime -= inaccuracyDecreaseOverTime;
-    if (triggerTime >= maximumInaccuracy) triggerTime = maximumInaccuracy;
-    if (triggerTime <= baseInaccuracy) triggerTime = baseInaccuracy;  // the lower bound wins
-
+    bool toSights = aimingc && !input().getButton("Run") && !reloading;
+    WeaponAim::glide(object(), toSights, hipPosition, aimPosition, curVect, aiming, aimSpeed, dt);
+    baseInaccuracy = aiming ? baseInaccuracyAIM : baseInaccuracyHIP;
+    maximumInaccuracy = aiming ? maxInaccuracyAIM : maxInaccuracyHIP;
+    WeaponAim::zoomCameras(mainCamera, weaponCamera, aiming, FOV, zoomSpeed, 120.0f, 100.0f, dt);
+    WeaponAim::updateSpread(triggerTime, isFiring, WeaponAim::playerSpeed(player), baseInaccuracy, maximumInaccuracy,
+                            inaccuracyIncreaseOverTime, inaccuracyDecreaseOverTime);
     if (nextFireTime > now()) isFiring = false;
 }
 
-void WeaponScriptNEW::KickBack() {
-    SceneObject* kick = kickGO.get();
-    if (!kick) return;
-    Vec3 e = kick->localEulerAngles();
-    e.x -= kickUpside;
-    e.y -= random().range(-kickSideways, kickSideways);
-    kick->setLocalEulerAngles(e);
-}
+void WeaponScriptNEW::KickBack() { WeaponAim::kickBack(kickGO, kickUpside, kickSideways, random()); }
 
 void WeaponScriptNEW::onGUI() {
     if (!selected) return;
     auto& gui = world().system<Gui>();
     gui.setSkin(mySkin);
-    const int W = gui.screenWidth();
-    const int H = gui.screenHeight();
-    const float w = static_cast<float>(W), h = static_cast<float>(H);
+    const float w = static_cast<float>(gui.screenWidth()), h = static_cast<float>(gui.screenHeight());
     const GUIStyle* value = gui.customStyle(0);  // the skin's label style stands in without one
 
     if (firesBullets()) {
         bool loose = ammoMode == Ammo::Bullets;
-        gui.label({w - 200, h - 35, 200, 80}, loose ? "Bullets : " : "Ammo : ");
-        gui.label({w - 110, h - 35, 200, 80}, std::to_string(bulletsLeft), value);
-        gui.label({w - 80, h - 35, 200, 80}, (loose ? " |  " : " / ") + std::to_string(magazines));
+        WeaponHud::ammoLine(gui, loose ? "Bullets : " : "Ammo : ", bulletsLeft, loose ? " |  " : " / ", magazines);
     }
     if (firstMode != fireMode::none || secondMode != fireMode::none) {
         gui.label({w - 200, h - 65, 200, 80}, "Firing Mode :");
@@ -609,24 +455,10 @@ void WeaponScriptNEW::onGUI() {
     }
     if (aiming) return;  // no crosshair at the sights
 
-    if (crosshairFirstModeHorizontal && currentMode != fireMode::launcher) {
-        // Whole-pixel halves; the arms move out with the spread.
-        const int tw = crosshairFirstModeHorizontal->width;
-        const int th = crosshairFirstModeHorizontal->height;
-        const float s = triggerTime * adjustMaxCroshairSize;
-        const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
-        const float left = static_cast<float>((W - tw) / 2);
-        const float top = static_cast<float>((H - th) / 2);
-        gui.drawTexture({static_cast<float>((tw + W) / 2) + s, top, fw, fh}, crosshairFirstModeHorizontal);
-        gui.drawTexture({left, static_cast<float>((th + H) / 2) + s, fw, fh}, crosshairFirstModeVertical);
-        gui.drawTexture({left - s - fw, top, fw, fh}, crosshairFirstModeHorizontal);
-        gui.drawTexture({left, top - s - fh, fw, fh}, crosshairFirstModeVertical);
-    }
-    if (crosshairSecondMode && currentMode == fireMode::launcher) {
-        const int hw = crosshairSecondMode->width / 2;
-        const int hh = crosshairSecondMode->height / 2;
-        gui.drawTexture({static_cast<float>((W - hw) / 2), static_cast<float>((H - hh) / 2), static_cast<float>(hw),
-                         static_cast<float>(hh)},
-                        crosshairSecondMode);
-    }
+    // The arms move out with the spread.
+    if (currentMode != fireMode::launcher)
+        WeaponHud::spreadCrosshair(gui, crosshairFirstModeHorizontal, crosshairFirstModeVertical,
+                                   triggerTime * adjustMaxCroshairSize);
+    else
+        WeaponHud::centredHalf(gui, crosshairSecondMode);
 }

@@ -147,20 +147,9 @@ private:
     bool firesBullets() const;  // one of the modes fires hit-scan shots
     bool hasLauncher() const;   // one of the modes is the launcher
     void showRocket(bool on);
-    void playOnSource(const rm::AudioClip* clip);         // as the source's own clip
-    void playOneShotOnSource(const rm::AudioClip* clip);  // over whatever it plays
     void playReloadClipAndSound();
-    static rm::Animation* animationOf(const rm::ObjectRef& target);
-    void setClipSpeed(std::string_view clip, float speed);  // on `weaponAnim`
-    void playFireClip();                                    // rewound, from the start
-    void playAlone(std::string_view clip);                  // stopping all others, then faded in
     void setModeSwitching();
     void finishModeSwitch(fireMode mode, float rate);
-    float playerSpeed() const;
-    void zoom(const rm::ObjectRef& cameraObj, float rate, float limit, bool narrowing);
-    // The impact template of a surface tag, or nullptr for a tag that is no surface.
-    const rm::ObjectRef* impactEffectFor(const std::string& tag) const;
-    void showMuzzleFlash(bool on);
 };
 
 RM_ENUM(WeaponScriptNEW::fireMode, "none", "semi", "auto", "burst", "launcher")

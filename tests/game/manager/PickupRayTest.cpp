@@ -12,6 +12,7 @@
 #include "game/weapons/GrenadeScript.h"
 #include "game/weapons/Pickup.h"
 #include "game/weapons/RocketLauncher.h"
+#include "game/weapons/ShotGunScriptNEW.h"
 #include "game/weapons/WeaponScriptNEW.h"
 #include "tests/game/manager/ManagerFixture.h"
 
@@ -223,6 +224,22 @@ TEST(PickupRay, AmmunitionThatFitsTheFirearmIsTakenOnATap) {
         EXPECT_FALSE(box);  // taken
         EXPECT_EQ(s.pickupSounds(), 1);
     }
+}
+
+// The shells row finds the shotgun in hand and adds whole magazines; with the firearm in hand it
+// only hints.
+TEST(PickupRay, ShellsGoToTheShotgunInHand) {
+    RayScene s(1);
+    auto* shotgun = s.weapons[0]->addComponent<ShotGunScriptNEW>();
+    ObjectRef box(s.ammo(PickupType::Shells, 2, "shells"));
+    s.settle();
+    EXPECT_EQ(fieldOf<std::string>(*s.manager, "notes"), "");
+    EXPECT_EQ(fieldOf<std::string>(*s.manager, "textFromPickupScript"), "Tap To PickUp");
+    s.post("Pickupz");
+    s.world.step();
+    EXPECT_EQ(shotgun->magazines, 5 + 2);
+    EXPECT_FALSE(box);
+    EXPECT_EQ(s.pickupSounds(), 1);
 }
 
 TEST(PickupRay, RowsWhoseWeaponIsNotInHandTakeNothing) {

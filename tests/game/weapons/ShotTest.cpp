@@ -20,20 +20,6 @@
 using namespace rm;
 using weapons_test::WeaponRig;
 
-namespace weapons_test {
-
-// Takes every ApplyDamage that reaches its object.
-class DamageRecorder : public Component {
-    RM_COMPONENT_CLASS(DamageRecorder)
-public:
-    std::vector<float> got;
-    void ApplyDamage(float d) { got.push_back(d); }
-};
-
-RM_DESCRIBE(DamageRecorder, "WeaponsTestDamageRecorder") { c.method<&DamageRecorder::ApplyDamage>("ApplyDamage"); }
-
-}  // namespace weapons_test
-
 using weapons_test::DamageRecorder;
 
 namespace {
@@ -46,10 +32,7 @@ struct Range : WeaponRig {
     SceneObject* kick = nullptr;
 
     Range() {
-        for (auto [field, name] : {std::pair{&WeaponScriptNEW::Concrete, "HoleConcrete"}, {&WeaponScriptNEW::Wood, "HoleWood"},
-                                   {&WeaponScriptNEW::Metal, "HoleMetal"}, {&WeaponScriptNEW::Dirt, "HoleDirt"},
-                                   {&WeaponScriptNEW::untagged, "HoleUntagged"}, {&WeaponScriptNEW::Blood, "Blood"}})
-            gun->*field = ObjectRef(world.createTemplateObject(name));
+        weapons_test::giveImpactTemplates(world, *gun);
         gun->layerMask = LayerMask::all();
         gun->soundFire = &fire;
         auto& model = world.createObject("Model", gunObj);
@@ -61,27 +44,13 @@ struct Range : WeaponRig {
         gun->kickGO = ObjectRef(model);
     }
     SceneObject& box(const char* name, const char* tag, Vec3 at, SceneObject* parent = nullptr, float mass = 0) {
-        auto& o = world.createObject(name, parent);
-        o.setTag(tag);
-        o.setPosition(at);
-        o.addComponent<BoxCollider>()->setSize({1, 1, 1});
-        if (mass > 0) {
-            auto* rb = o.addComponent<RigidBody>();
-            rb->setMass(mass);
-            rb->setUseGravity(false);
-        }
-        return o;
+        return weapons_test::box(world, name, tag, at, parent, mass);
     }
     void fireOnce() {
         press("CheckFireSemi");
         frames(1);
     }
-    std::vector<SceneObject*> named(const std::string& n) const {
-        std::vector<SceneObject*> out;
-        for (auto* o : world.allObjects())
-            if (o->name() == n) out.push_back(o);
-        return out;
-    }
+    std::vector<SceneObject*> named(const std::string& n) const { return weapons_test::objectsNamed(world, n); }
     std::size_t firesHeard() { return world.system<AudioSystem>().startsOf("fire").size(); }
 };
 

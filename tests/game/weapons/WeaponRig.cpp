@@ -1,5 +1,8 @@
 #include "WeaponRig.h"
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
+
 using namespace rm;
 
 namespace weapons_test {
@@ -9,6 +12,28 @@ RM_DESCRIBE(HubButton, "WeaponsTestHubButton") {
     c.field("held", &HubButton::held);
 }
 
+RM_DESCRIBE(DamageRecorder, "WeaponsTestDamageRecorder") { c.method<&DamageRecorder::ApplyDamage>("ApplyDamage"); }
+
+SceneObject& box(World& world, const char* name, const char* tag, Vec3 at, SceneObject* parent, float mass) {
+    auto& o = world.createObject(name, parent);
+    o.setTag(tag);
+    o.setPosition(at);
+    o.addComponent<BoxCollider>()->setSize({1, 1, 1});
+    if (mass > 0) {
+        auto* rb = o.addComponent<RigidBody>();
+        rb->setMass(mass);
+        rb->setUseGravity(false);
+    }
+    return o;
+}
+
+std::vector<SceneObject*> objectsNamed(const World& world, const std::string& name) {
+    std::vector<SceneObject*> out;
+    for (auto* o : world.allObjects())
+        if (o->name() == name) out.push_back(o);
+    return out;
+}
+
 void HubButton::update() {
     if (held || pressFrames > 0) {
         if (pressFrames > 0) --pressFrames;
@@ -16,40 +41,4 @@ void HubButton::update() {
     }
 }
 
-WeaponRig::WeaponRig(WorldOptions options) : world(options) {
-    playerObj = &world.createObject("Player");
-    playerObj->setTag("Player");
-    holder = &world.createObject("WeaponHolder", playerObj);
-    holder->setLocalPosition({0, 1.6f, 0});
-    gunObj = &world.createObject("Rifle", holder);
-    gun = gunObj->addComponent<WeaponScriptNEW>();
-    auto& buttons = world.createObject("Buttons");
-    fire = buttons.addComponent<HubButton>();
-    fire->notification = "CheckFireSemi";
-    other = world.createObject("OtherButton").addComponent<HubButton>();
-}
-
-void WeaponRig::drawAndWait() {
-    world.step();  // start entries: the firearm registers with the hub
-    gunObj->sendMessage("DrawWeapon", {}, SendOptions::DontRequireReceiver);
-    world.runSeconds(gun->drawTime + 0.05);
-}
-
-void WeaponRig::press(const std::string& notification) {
-    other->notification = notification;
-    other->pressFrames = 1;
-}
-
-}  // namespace weapons_test
-
-namespace weapons_test {
-std::vector<int> WeaponRig::shotFrames(int n) {
-    std::vector<int> out;
-    for (int i = 0; i < n; ++i) {
-        int frame = static_cast<int>(world.time().frameCount);
-        world.step();
-        if (gun->m_LastFrameShot == frame) out.push_back(frame);
-    }
-    return out;
-}
 }  // namespace weapons_test
