@@ -21,27 +21,32 @@ struct KeyEntry {
     KeyCode code;
     const char* name;
     const char* codeName;
+    int number = 0;
 };
 const KeyEntry kKeys[] = {
-    {KeyCode::A, "a", "A"}, {KeyCode::B, "b", "B"}, {KeyCode::C, "c", "C"}, {KeyCode::D, "d", "D"},
-    {KeyCode::E, "e", "E"}, {KeyCode::F, "f", "F"}, {KeyCode::G, "g", "G"}, {KeyCode::H, "h", "H"},
-    {KeyCode::I, "i", "I"}, {KeyCode::J, "j", "J"}, {KeyCode::K, "k", "K"}, {KeyCode::L, "l", "L"},
-    {KeyCode::M, "m", "M"}, {KeyCode::N, "n", "N"}, {KeyCode::O, "o", "O"}, {KeyCode::P, "p", "P"},
-    {KeyCode::Q, "q", "Q"}, {KeyCode::R, "r", "R"}, {KeyCode::S, "s", "S"}, {KeyCode::T, "t", "T"},
-    {KeyCode::U, "u", "U"}, {KeyCode::V, "v", "V"}, {KeyCode::W, "w", "W"}, {KeyCode::X, "x", "X"},
-    {KeyCode::Y, "y", "Y"}, {KeyCode::Z, "z", "Z"},
-    {KeyCode::Alpha0, "0", "Alpha0"}, {KeyCode::Alpha1, "1", "Alpha1"}, {KeyCode::Alpha2, "2", "Alpha2"},
-    {KeyCode::Alpha3, "3", "Alpha3"}, {KeyCode::Alpha4, "4", "Alpha4"}, {KeyCode::Alpha5, "5", "Alpha5"},
-    {KeyCode::Alpha6, "6", "Alpha6"}, {KeyCode::Alpha7, "7", "Alpha7"}, {KeyCode::Alpha8, "8", "Alpha8"},
-    {KeyCode::Alpha9, "9", "Alpha9"},
-    {KeyCode::Space, "space", "Space"}, {KeyCode::Return, "return", "Return"},
-    {KeyCode::Escape, "escape", "Escape"}, {KeyCode::Tab, "tab", "Tab"},
-    {KeyCode::Backspace, "backspace", "Backspace"}, {KeyCode::LeftShift, "left shift", "LeftShift"},
-    {KeyCode::RightShift, "right shift", "RightShift"}, {KeyCode::LeftControl, "left ctrl", "LeftControl"},
-    {KeyCode::RightControl, "right ctrl", "RightControl"}, {KeyCode::LeftAlt, "left alt", "LeftAlt"},
-    {KeyCode::RightAlt, "right alt", "RightAlt"}, {KeyCode::UpArrow, "up", "UpArrow"},
-    {KeyCode::DownArrow, "down", "DownArrow"}, {KeyCode::LeftArrow, "left", "LeftArrow"},
-    {KeyCode::RightArrow, "right", "RightArrow"},
+    {KeyCode::A, "a", "A", 97}, {KeyCode::B, "b", "B", 98}, {KeyCode::C, "c", "C", 99}, {KeyCode::D, "d", "D", 100},
+    {KeyCode::E, "e", "E", 101}, {KeyCode::F, "f", "F", 102}, {KeyCode::G, "g", "G", 103}, {KeyCode::H, "h", "H", 104},
+    {KeyCode::I, "i", "I", 105}, {KeyCode::J, "j", "J", 106}, {KeyCode::K, "k", "K", 107}, {KeyCode::L, "l", "L", 108},
+    {KeyCode::M, "m", "M", 109}, {KeyCode::N, "n", "N", 110}, {KeyCode::O, "o", "O", 111}, {KeyCode::P, "p", "P", 112},
+    {KeyCode::Q, "q", "Q", 113}, {KeyCode::R, "r", "R", 114}, {KeyCode::S, "s", "S", 115}, {KeyCode::T, "t", "T", 116},
+    {KeyCode::U, "u", "U", 117}, {KeyCode::V, "v", "V", 118}, {KeyCode::W, "w", "W", 119}, {KeyCode::X, "x", "X", 120},
+    {KeyCode::Y, "y", "Y", 121}, {KeyCode::Z, "z", "Z", 122},
+    {KeyCode::Alpha0, "0", "Alpha0", 48}, {KeyCode::Alpha1, "1", "Alpha1", 49}, {KeyCode::Alpha2, "2", "Alpha2", 50},
+    {KeyCode::Alpha3, "3", "Alpha3", 51}, {KeyCode::Alpha4, "4", "Alpha4", 52}, {KeyCode::Alpha5, "5", "Alpha5", 53},
+    {KeyCode::Alpha6, "6", "Alpha6", 54}, {KeyCode::Alpha7, "7", "Alpha7", 55}, {KeyCode::Alpha8, "8", "Alpha8", 56},
+    {KeyCode::Alpha9, "9", "Alpha9", 57},
+    {KeyCode::Space, "space", "Space", 32}, {KeyCode::Return, "return", "Return", 13},
+    {KeyCode::Escape, "escape", "Escape", 27}, {KeyCode::Tab, "tab", "Tab", 9},
+    {KeyCode::Backspace, "backspace", "Backspace", 8}, {KeyCode::LeftShift, "left shift", "LeftShift", 304},
+    {KeyCode::RightShift, "right shift", "RightShift", 303}, {KeyCode::LeftControl, "left ctrl", "LeftControl", 306},
+    {KeyCode::RightControl, "right ctrl", "RightControl", 305}, {KeyCode::LeftAlt, "left alt", "LeftAlt", 308},
+    {KeyCode::RightAlt, "right alt", "RightAlt", 307}, {KeyCode::UpArrow, "up", "UpArrow", 273},
+    {KeyCode::DownArrow, "down", "DownArrow", 274}, {KeyCode::LeftArrow, "left", "LeftArrow", 276},
+    {KeyCode::RightArrow, "right", "RightArrow", 275},
+    {KeyCode::Mouse0, "mouse 0", "Mouse0", 323}, {KeyCode::Mouse1, "mouse 1", "Mouse1", 324},
+    {KeyCode::Mouse2, "mouse 2", "Mouse2", 325}, {KeyCode::Mouse3, "mouse 3", "Mouse3", 326},
+    {KeyCode::Mouse4, "mouse 4", "Mouse4", 327}, {KeyCode::Mouse5, "mouse 5", "Mouse5", 328},
+    {KeyCode::Mouse6, "mouse 6", "Mouse6", 329},
 };
 }  // namespace
 
@@ -55,6 +60,24 @@ KeyCode keyCodeFromName(std::string_view n) {
     for (auto& e : kKeys)
         if (n == e.name || n == e.codeName) return e.code;
     return KeyCode::None;
+}
+
+KeyCode keyCodeFromNumber(int number) {
+    if (number == 0) return KeyCode::None;
+    for (auto& e : kKeys)
+        if (e.number == number) return e.code;
+    return KeyCode::None;
+}
+
+int keyNumber(KeyCode k) {
+    for (auto& e : kKeys)
+        if (e.code == k) return e.number;
+    return 0;
+}
+
+int mouseButtonOf(KeyCode k) {
+    int i = static_cast<int>(k) - static_cast<int>(KeyCode::Mouse0);
+    return i >= 0 && i <= 6 ? i : -1;
 }
 
 // Key names are stored in their canonical lower-case form so "LeftShift" and "left shift" agree.
@@ -77,9 +100,19 @@ float Input::getAxis(std::string_view name) const {
 bool Input::getButton(std::string_view n) const { return buttonsHeld_.count(n) > 0; }
 bool Input::getButtonDown(std::string_view n) const { return buttonsDown_.count(n) > 0; }
 bool Input::getButtonUp(std::string_view n) const { return buttonsUp_.count(n) > 0; }
-bool Input::getKey(std::string_view n) const { return keysHeld_.count(canonicalKey(n)) > 0; }
-bool Input::getKeyDown(std::string_view n) const { return keysDown_.count(canonicalKey(n)) > 0; }
-bool Input::getKeyUp(std::string_view n) const { return keysUp_.count(canonicalKey(n)) > 0; }
+// A mouse button read or pressed as a key is the mouse button itself, so the two never disagree.
+bool Input::getKey(std::string_view n) const {
+    int b = mouseButtonOf(keyCodeFromName(n));
+    return b >= 0 ? getMouseButton(b) : keysHeld_.count(canonicalKey(n)) > 0;
+}
+bool Input::getKeyDown(std::string_view n) const {
+    int b = mouseButtonOf(keyCodeFromName(n));
+    return b >= 0 ? getMouseButtonDown(b) : keysDown_.count(canonicalKey(n)) > 0;
+}
+bool Input::getKeyUp(std::string_view n) const {
+    int b = mouseButtonOf(keyCodeFromName(n));
+    return b >= 0 ? getMouseButtonUp(b) : keysUp_.count(canonicalKey(n)) > 0;
+}
 bool Input::getMouseButton(int b) const { return b >= 0 && b < 8 && (mouseHeld_ >> b & 1u); }
 bool Input::getMouseButtonDown(int b) const { return b >= 0 && b < 8 && (mouseDown_ >> b & 1u); }
 bool Input::getMouseButtonUp(int b) const { return b >= 0 && b < 8 && (mouseUp_ >> b & 1u); }
@@ -93,10 +126,12 @@ void Input::buttonUp(std::string_view n) {
     if (buttonsHeld_.erase(std::string(n))) buttonsUp_.insert(std::string(n));
 }
 void Input::keyDown(std::string_view n) {
+    if (int b = mouseButtonOf(keyCodeFromName(n)); b >= 0) return mouseButtonDown(b);
     auto k = canonicalKey(n);
     if (keysHeld_.insert(k).second) keysDown_.insert(k);
 }
 void Input::keyUp(std::string_view n) {
+    if (int b = mouseButtonOf(keyCodeFromName(n)); b >= 0) return mouseButtonUp(b);
     auto k = canonicalKey(n);
     if (keysHeld_.erase(k)) keysUp_.insert(k);
 }

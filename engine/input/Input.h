@@ -25,13 +25,23 @@ struct Touch {
     int tapCount = 1;
 };
 
-// Key codes for the keys the game reads by code; each maps to the same key as its name.
+// Key codes for the keys the game reads by code; each maps to the same key as its name. The mouse
+// buttons are keys too (Mouse0 the primary button, Mouse1 the secondary, ...): reading one as a key
+// reads the mouse button, and pressing one as a key presses the mouse button.
 enum class KeyCode { None, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
                      Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
                      Space, Return, Escape, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl,
-                     LeftAlt, RightAlt, UpArrow, DownArrow, LeftArrow, RightArrow };
-const char* keyName(KeyCode k);              // "a", "space", "left shift", "escape", ...
+                     LeftAlt, RightAlt, UpArrow, DownArrow, LeftArrow, RightArrow,
+                     Mouse0, Mouse1, Mouse2, Mouse3, Mouse4, Mouse5, Mouse6 };
+const char* keyName(KeyCode k);              // "a", "space", "left shift", "escape", "mouse 1", ...
 KeyCode keyCodeFromName(std::string_view n);  // accepts key names and code names ("LeftShift")
+// Key codes as scene files give them, by number: the character's code for letters, digits, space,
+// return, escape, tab and backspace (97 for A); 273-276 the arrows (up, down, right, left), 303-308
+// right and left shift, control and alt; 323-329 the mouse buttons 0-6 (324 the secondary
+// button). An unknown number is KeyCode::None.
+KeyCode keyCodeFromNumber(int number);
+int keyNumber(KeyCode k);  // 0 for None
+int mouseButtonOf(KeyCode k);  // 0-6 for Mouse0-Mouse6, -1 for any other key
 
 // Events that are not controls but arrive on the same timeline (screen size, orientation,
 // gyroscope, dialog answers, ad-network events); the subsystems that care read them each frame.
@@ -63,6 +73,10 @@ public:
     bool getKey(KeyCode k) const { return getKey(keyName(k)); }
     bool getKeyDown(KeyCode k) const { return getKeyDown(keyName(k)); }
     bool getKeyUp(KeyCode k) const { return getKeyUp(keyName(k)); }
+    // By key code number (see keyCodeFromNumber); an unknown number is never held.
+    bool getKey(int code) const { return keyCodeFromNumber(code) != KeyCode::None && getKey(keyCodeFromNumber(code)); }
+    bool getKeyDown(int code) const { return keyCodeFromNumber(code) != KeyCode::None && getKeyDown(keyCodeFromNumber(code)); }
+    bool getKeyUp(int code) const { return keyCodeFromNumber(code) != KeyCode::None && getKeyUp(keyCodeFromNumber(code)); }
     bool getMouseButton(int b) const;
     bool getMouseButtonDown(int b) const;
     bool getMouseButtonUp(int b) const;

@@ -7,8 +7,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/player/FullVolume.h"
+#include "game/player/ShortestDecimal.h"
 
-#include <charconv>
 #include <string>
 
 using namespace rm;
@@ -71,13 +71,6 @@ const Pickup kPickups[] = {{"Rifle", MessageName("PickupRifle")},
 constexpr float kDiagonalFactor = 0.7071f;
 const Vec3 kUp(0, 1, 0);
 const Vec3 kDown(0, -1, 0);
-
-// The shortest decimal text that reads back as the same float: 12 -> "12", 11.99 -> "11.99".
-std::string shortestDecimal(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
-}
 
 }  // namespace
 
@@ -223,7 +216,7 @@ void FPSwalker2::onControllerColliderHit(const ControllerColliderHit& touched) {
 }
 
 void FPSwalker2::FallingDamageAlert(float fallDistance) {
-    log().info("Ouch! Fell " + shortestDecimal(fallDistance) + " units!");
+    log().info("Ouch! Fell " + player::shortestDecimal(fallDistance) + " units!");
     player::playAtFullVolume(object(), fallDamage);
     object().broadcastMessage(kPlayerDamage, fallDamageMultiplier * fallDistance, SendOptions::RequireReceiver);
 }

@@ -67,6 +67,8 @@ TEST_F(SoundFile, TheDemosFirstTenSecondsSoundTheSameTwiceAndLoudWhereTheShotsAr
     for (std::string line; std::getline(trace, line);) {
         std::smatch m;
         if (!std::regex_search(line, m, time)) continue;
+        // The player's footsteps go on under everything, softly: they are part of the quiet.
+        if (m[2].str().rfind("step", 0) == 0) continue;
         starts.push_back(std::stod(m[1]));
         if (m[2].str().find("Fire") != std::string::npos && m[2].str() != "dryFire") shots.push_back(std::stod(m[1]));
     }

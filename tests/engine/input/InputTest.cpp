@@ -107,4 +107,25 @@ TEST(InputTest, ResettingTheAxesZeroesThemAndForgetsThisFramesPresses) {
     EXPECT_EQ(in.getAxis("Horizontal"), 0.0f);  // until the source sets it again
     in.beginFrame(2, 0);
     EXPECT_TRUE(in.getKeyUp("w"));
+
+TEST(InputTest, KeyCodesByNumberIncludeTheMouseButtons) {
+    struct Case {
+        int number;
+        KeyCode code;
+    };
+    for (Case k : {Case{97, KeyCode::A}, Case{101, KeyCode::E}, Case{32, KeyCode::Space}, Case{304, KeyCode::LeftShift},
+                   Case{323, KeyCode::Mouse0}, Case{324, KeyCode::Mouse1}, Case{329, KeyCode::Mouse6},
+                   Case{0, KeyCode::None}, Case{-5, KeyCode::None}, Case{1000, KeyCode::None}}) {
+        EXPECT_EQ(keyCodeFromNumber(k.number), k.code) << k.number;
+        if (k.code != KeyCode::None) EXPECT_EQ(keyNumber(k.code), k.number);
+    }
+    Input in;
+    in.mouseButtonDown(1);  // the secondary button, as a window delivers it
+    EXPECT_TRUE(in.getKeyDown(324) && in.getKey(324) && in.getKey(KeyCode::Mouse1) && in.getKey("Mouse1"));
+    EXPECT_FALSE(in.getKey(323) || in.getKey(1000));
+    in.beginFrame(1, 0);
+    in.keyUp("mouse 1");  // released as a key, it is the mouse button that goes up
+    EXPECT_TRUE(in.getMouseButtonUp(1) && in.getKeyUp(324) && !in.getMouseButton(1));
+    in.keyDown("e");
+    EXPECT_TRUE(in.getKeyDown(101) && !in.getKeyDown(324));
 }

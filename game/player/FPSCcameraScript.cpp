@@ -1,0 +1,36 @@
+#include "game/player/FPSCcameraScript.h"
+
+#include "engine/core/World.h"
+#include "engine/gui/GUISkin.h"
+#include "engine/gui/Gui.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+using namespace rm;
+
+RM_DESCRIBE(FPSCcameraScript, "FPSCcameraScript") {
+    c.field("maxRayDistance", &FPSCcameraScript::maxRayDistance);
+    c.field("layerMask", &FPSCcameraScript::layerMask);
+    c.field("mySkin", &FPSCcameraScript::mySkin);
+    c.state("showGui", &FPSCcameraScript::showGui);
+}
+
+RM_DESCRIBE(HeadLookController, "HeadLookController") {}
+
+void FPSCcameraScript::update() {
+    static const MessageName kAction("Action");
+    SceneObject& me = object();
+    RaycastHit hit;
+    showGui = PhysicsWorld::of(world()).rayCast(me.position(), me.forward(), hit, maxRayDistance, layerMask);
+    if (!showGui || !input().getButtonDown("Fire")) return;
+    if (Collider* c = hit.collider.get()) c->object().broadcastMessage(kAction, {}, SendOptions::RequireReceiver);
+}
+
+void FPSCcameraScript::onGUI() {
+    Gui& gui = world().system<Gui>();
+    gui.setSkin(mySkin);
+    if (!showGui) return;
+    auto W = static_cast<float>(gui.screenWidth());
+    auto H = static_cast<float>(gui.screenHeight());
+    gui.label({W - W / 1.7f, H - H / 1.4f, 800, 100}, "Tap To Use");
+}

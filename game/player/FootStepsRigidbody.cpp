@@ -1,0 +1,24 @@
+#include "game/player/FootStepsRigidbody.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/RigidBody.h"
+#include "game/player/RigidController.h"
+
+using namespace rm;
+
+RM_DESCRIBE(FootStepsRigidbody, "FootStepsRigidbody") {
+    c.base<FootStepSounds>();
+    c.field("walkSpeed", &FootStepsRigidbody::walkSpeed);
+    c.field("runSpeed", &FootStepsRigidbody::runSpeed);
+}
+
+void FootStepsRigidbody::onCollisionStay(const Collision& collision) {
+    auto* walker = getComponent<RigidController>();
+    auto* body = getComponent<RigidBody>();
+    if (!collision.collider) return;
+    bool grounded = walker && walker->grounded;
+    float s = body ? math::length(body->velocity()) : 0.0f;
+    judge(grounded, s, collision.collider->object().tag(), walkSpeed - 2, walkSpeed + 2, runSpeed - 2);
+}

@@ -1,0 +1,261 @@
+#include "game/player/RigidController.h"
+
+#include "engine/animation/Animation.h"
+#include "engine/core/World.h"
+#include "engine/gui/Gui.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "game/player/ShortestDecimal.h"
+
+#include <cmath>
+
+using namespace rm;
+
+RM_DESCRIBE(RigidController, "RigidController") {
+    c.field("proneSpeed", &RigidController::proneSpeed);
+    c.field("crouchSpeed", &RigidController::crouchSpeed);
+    c.field("walkSpeed", &RigidController::walkSpeed);
+    c.field("runSpeed", &RigidController::runSpeed);
+    c.field("runSkillLevel", &RigidController::runSkillLevel);
+    c.field("gravitySkillLevel", &RigidController::gravitySkillLevel);
+    c.field("fallDamageMultiplier", &RigidController::fallDamageMultiplier);
+    c.field("fallAnimGO", &RigidController::fallAnimGO);
+    c.field("inAirControl", &RigidController::inAirControl);
+    c.field("gravity", &RigidController::gravity);
+    c.field("maxVelocityChange", &RigidController::maxVelocityChange);
+    c.field("canJump", &RigidController::canJump);
+    c.field("jumpHeight", &RigidController::jumpHeight);
+    c.field("playerWeapons", &RigidController::playerWeapons);
+    c.field("grounded", &RigidController::grounded);
+    c.field("proneHeight", &RigidController::proneHeight);
+    c.field("moveSpeed", &RigidController::moveSpeed);
+    c.field("targetVelocity", &RigidController::targetVelocity);
+    c.field("onLadder", &RigidController::onLadder);
+    c.field("climbSpeed", &RigidController::climbSpeed);
+    c.field("canClimb", &RigidController::canClimb);
+    // The posture is state, not a field: a scene's dump keeps a component's state under the key
+    // "state", which a field of that name would collide with. Every player starts standing.
+    c.state("state", &RigidController::state);
+    c.state("speed", &RigidController::speed);
+    c.state("limitDiagonalSpeed", &RigidController::limitDiagonalSpeed);
+    c.state("normalHeight", &RigidController::normalHeight);
+    c.state("crouchHeight", &RigidController::crouchHeight);
+    c.state("crouchingHeight", &RigidController::crouchingHeight);
+    c.state("rayDistance", &RigidController::rayDistance);
+    c.state("mainCamera", &RigidController::mainCamera);
+    c.state("weaponCamera", &RigidController::weaponCamera);
+    c.state("capsule", &RigidController::capsule);
+    c.state("body", &RigidController::body);
+    c.method<&RigidController::HitJumpPad>("HitJumpPad");
+}
+
+namespace {
+
+const MessageName kPlayerDamage("PlayerDamage");
+constexpr float kDiagonalFactor = 0.7071f;
+const Vec3 kUp(0, 1, 0);
+
+// Each part of a velocity change clamped to +-limit.
+Vec3 clampEach(Vec3 v, float limit) {
+    return {math::clamp(v.x, -limit, limit), math::clamp(v.y, -limit, limit), math::clamp(v.z, -limit, limit)};
+}
+
+}  // namespace
+
+void RigidController::awake() {
+    const std::string where = "RigidController on '" + object().path() + "': ";
+    body = Ref<RigidBody>(getComponent<RigidBody>());
+    if (RigidBody* b = body.get()) {
+        b->setFreezeRotation(true);
+        b->setUseGravity(false);
+    } else {
+        log().error(where + "the object has no RigidBody; the player cannot move");
+    }
+    capsule = Ref<CapsuleCollider>(getComponent<CapsuleCollider>());
+    if (CapsuleCollider* cap = capsule.get()) rayDistance = cap->height() * 0.5f + cap->radius();
+    else log().error(where + "the object has no CapsuleCollider; the postures keep the player's shape");
+    if (SceneObject* cam = world().findWithTag("MainCamera")) mainCamera = ObjectRef(cam);
+    else log().error(where + "no object is tagged MainCamera; the view keeps its height");
+    if (SceneObject* cam = world().findWithTag("WeaponCamera")) weaponCamera = ObjectRef(cam);
+    else log().error(where + "no object is tagged WeaponCamera; the weapon view keeps its height");
+    if (playerWeapons)
+        if (auto* anim = playerWeapons->getComponent<Animation>()) anim->setWrapMode(WrapMode::Loop);
+}
+
+float RigidController::CalculateJumpVerticalSpeed() const { return std::sqrt(2 * jumpHeight * gravity); }
+
+void RigidController::HitJumpPad(float velocity) {
+    if (RigidBody* b = body.get()) b->setVelocity(b->velocity() + Vec3(0, 0, velocity));
+}
+
+void RigidController::Accelerate(float accelerateY, float accelerateZ) {
+    grounded = false;
+    if (RigidBody* b = body.get()) b->addRelativeForce({0, accelerateY, accelerateZ});
+}
+
+void RigidController::fixedUpdate() {
+    RigidBody* b = body.get();
+    if (!b) return;
+    Input& in = input();
+    SceneObject& me = object();
+    Vec3 u = b->velocity();
+    float h = in.getAxis("Horizontal");
+    float v = in.getAxis("Vertical");
+    float f = (h != 0 && v != 0 && limitDiagonalSpeed) ? kDiagonalFactor : 1.0f;
+
+    if (grounded) {
+        if (state == 0 && capsule) {
+            hit = RaycastHit{};
+            if (PhysicsWorld::of(world()).rayCast(me.position(), Vec3(0, -1, 0), hit, rayDistance) &&
+                math::angle(hit.normal, kUp) > 30)
+                b->addRelativeForce({0, -500, 0});
+        }
+        targetVelocity = me.transformDirection(Vec3(h * f, 0, v * f)) * speed;
+        Vec3 change = clampEach(targetVelocity - u, maxVelocityChange);
+        change.y = 0;
+        b->addForce(change, ForceMode::VelocityChange);
+        bool jump = in.getButtonDown("Jump");
+        if (canJump && jump && state == 0) b->setVelocity({u.x, CalculateJumpVerticalSpeed(), u.z});
+        // The hop onto a ladder.
+        if (in.getButton("Use") && onLadder) {
+            canClimb = true;
+            b->setVelocity({u.x, CalculateJumpVerticalSpeed(), u.z});
+        }
+        if (state == 2) speed = proneSpeed;
+        else if (state == 1) speed = crouchSpeed;
+        else if (in.getButton("Run") && in.getKey("w")) speed = runSpeed + runSkillLevel;
+        else speed = walkSpeed;
+    } else if (onLadder && canClimb) {
+        targetVelocity = me.transformDirection(Vec3(0, v * f * climbSpeed, 0));
+        Vec3 change = clampEach(targetVelocity - u, maxVelocityChange);
+        change.z = 0;
+        b->addForce(change, ForceMode::VelocityChange);
+    } else {
+        targetVelocity = me.transformDirection(Vec3(h, 0, v)) * inAirControl;
+        b->addForce(targetVelocity, ForceMode::VelocityChange);
+    }
+
+    if (!onLadder) canClimb = false;
+    if (onLadder && canClimb) {
+        // No gravity while climbing.
+        grounded = false;
+        onLadder = false;
+        return;
+    }
+    b->addForce({0, (gravitySkillLevel - gravity) * b->mass(), 0});
+    grounded = false;
+    onLadder = false;
+}
+
+void RigidController::onCollisionStay(const Collision& collision) {
+    for (const ContactPoint& p : collision.contacts)
+        if (math::angle(p.normal, kUp) < 45) grounded = true;
+}
+
+void RigidController::onTriggerStay(Collider& other) {
+    if (!other.object().compareTag("Ladder")) return;
+    onLadder = true;
+    grounded = false;
+}
+
+void RigidController::onCollisionEnter(const Collision& collision) {
+    if (grounded) return;
+    if (fallAnimGO)
+        if (auto* anim = fallAnimGO->getComponent<Animation>()) anim->crossFadeQueued("Fall", 0.3f, QueueMode::PlayNow);
+    float impact = collision.relativeSpeed();
+    if (impact > 25) {
+        float damage = impact * static_cast<float>(fallDamageMultiplier);
+        log().info("FallDamage" + player::shortestDecimal(damage));
+        object().sendMessage(kPlayerDamage, damage, SendOptions::DontRequireReceiver);
+    }
+}
+
+void RigidController::update() {
+    Input& in = input();
+    float s = body ? math::length(body->velocity()) : 0.0f;
+
+    if (playerWeapons)
+        if (auto* anim = playerWeapons->getComponent<Animation>()) {
+            bool aiming = in.getButton("Fire2");
+            const char* clip = "IdleAnim";
+            if (grounded) {
+                if (s > walkSpeed - 2 && s < walkSpeed + 2 && !aiming) clip = "Walk";
+                else if (s > runSpeed - 2) clip = "Run";
+                else if (s > crouchSpeed - 1 && s < crouchSpeed + 1 && aiming) clip = "CrouchAim";
+            }
+            anim->crossFade(clip);
+        }
+
+    if (mainCamera) setCameraHeight(math::clamp(cameraHeight(), proneHeight, normalHeight));
+
+    if (in.getButtonDown("Crouch")) {
+        state = state == 1 ? 0 : 1;
+        applyPosture();
+    } else {
+        applyPosture();
+        bool jump = in.getButtonDown("Jump");
+        if (state == 1 && jump) state = 0;
+        else if (state == 2 && jump) state = 1;
+    }
+    if (in.getButtonDown("GoProne")) state = state == 2 ? 0 : 2;
+}
+
+void RigidController::applyPosture() {
+    float dt = world().time().deltaTime;
+    CapsuleCollider* cap = capsule.get();
+    float y = cameraHeight();
+    switch (state) {
+        case 0:
+            if (cap) {
+                cap->setDirection(1);
+                cap->setHeight(2);
+                cap->setCentre(Vec3(0.0f));
+            }
+            if (y < normalHeight) setCameraHeight(y + moveSpeed * dt);
+            break;
+        case 1: {
+            if (cap) {
+                cap->setDirection(1);
+                cap->setHeight(1.5f);
+                cap->setCentre({0, -0.25f, 0});
+            }
+            float rate = crouchingHeight / 0.1f;
+            if (y > crouchHeight) setCameraHeight(std::max(crouchHeight, y - rate * dt));
+            else if (y < crouchHeight) setCameraHeight(std::min(crouchHeight, y + rate * dt));
+            break;
+        }
+        default: {
+            if (cap) {
+                cap->setDirection(2);  // lying along the player's forward axis
+                cap->setHeight(0.5f);
+                cap->setCentre({0, -0.5f, 0});
+            }
+            float s = body ? math::length(body->velocity()) : 0.0f;
+            if (y > proneHeight) setCameraHeight(y + proneHeight * dt * (moveSpeed + s));
+            break;
+        }
+    }
+}
+
+float RigidController::cameraHeight() const { return mainCamera ? mainCamera->localPosition().y : 0.0f; }
+
+void RigidController::setCameraHeight(float y) {
+    for (const ObjectRef* cam : {&mainCamera, &weaponCamera}) {
+        if (!*cam) continue;
+        Vec3 p = (*cam)->localPosition();
+        if (p.y == y) continue;
+        p.y = y;
+        (*cam)->setLocalPosition(p);
+    }
+}
+
+void RigidController::onGUI() {
+    if (!onLadder || canClimb) return;
+    Gui& gui = world().system<Gui>();
+    auto W = static_cast<float>(gui.screenWidth());
+    auto H = static_cast<float>(gui.screenHeight());
+    gui.setSkin(nullptr);
+    gui.label({W - W / 1.7f, H - H / 1.4f, 800, 100}, "Press key >>E<< to Climb");
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The player's body as a rigid body: an upright capsule collider that the walker steers by
+// changing the body's velocity in every physics step. It walks, runs, jumps, crouches and lies
+// prone (three postures that reshape the collider and lower the camera), climbs trigger volumes
+// tagged "Ladder" once "Use" is pressed in them, pushes the player down steep ground, and turns a
+// hard landing into damage. `grounded` is what the rigid-body footsteps read.
+//
+// The order inside a physics step: the walker's physics-step entry reads `grounded` and `onLadder`
+// as the contacts of the previous step left them, clears both at its end, and the contacts of the
+// coming step set them again.
+//
+// Decisions of ours:
+// - A player object without a capsule collider keeps its shape (no posture changes) and without
+//   a rigid body does not move; cameras not found by their tags are not moved. Each says so once in
+//   the log when the object wakes.
+// - The landing damage is written in the shortest decimal form that reads back as the same number
+//   ("FallDamage60"); it reaches the health as the nearest whole number.
+// - The postures re-apply the collider's values every frame, as the game always did; a collider
+//   that already has them is left alone, so an unchanged posture rebuilds nothing.
+// - `state` (the posture) is dumped with the state, not set by scenes: a dump keeps a component's
+//   state under the key "state", which a field of that name would collide with.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace rm {
+class CapsuleCollider;
+class RigidBody;
+}  // namespace rm
+
+class RigidController : public rm::Component {
+    RM_COMPONENT_CLASS(RigidController)
+public:
+    float proneSpeed = 1;
+    float crouchSpeed = 2;
+    float walkSpeed = 8;
+    float runSpeed = 20;
+    float runSkillLevel = 0;
+    float gravitySkillLevel = 0;
+    int fallDamageMultiplier = 2;
+    rm::ObjectRef fallAnimGO;
+    float inAirControl = 0.1f;
+    float gravity = 20;
+    float maxVelocityChange = 10;
+    bool canJump = true;
+    float jumpHeight = 2;
+    rm::ObjectRef playerWeapons;
+    bool grounded = false;
+    float proneHeight = -0.7f;
+    int state = 0;  // 0 standing, 1 crouched, 2 prone
+    float moveSpeed = 2;
+    rm::Vec3 targetVelocity{0.0f};
+    bool onLadder = false;
+    float climbSpeed = 10;
+    bool canClimb = false;
+
+    // State.
+    float speed = 10;
+    bool limitDiagonalSpeed = true;
+    float normalHeight = 0.5f;
+    float crouchHeight = -0.2f;
+    float crouchingHeight = 0.3f;
+    rm::RaycastHit hit;
+    float rayDistance = 0;
+    rm::ObjectRef mainCamera;
+    rm::ObjectRef weaponCamera;
+    rm::Ref<rm::CapsuleCollider> capsule;
+    rm::Ref<rm::RigidBody> body;
+
+    void awake() override;
+    void fixedUpdate() override;
+    void update() override;
+    void onGUI() override;
+    void onCollisionEnter(const rm::Collision& collision) override;
+    void onCollisionStay(const rm::Collision& collision) override;
+    void onTriggerStay(rm::Collider& other) override;
+
+    float CalculateJumpVerticalSpeed() const;
+    void HitJumpPad(float velocity);
+    void Accelerate(float accelerateY, float accelerateZ);
+
+private:
+    void applyPosture();  // the collider and the camera of the present posture
+    void setCameraHeight(float y);
+    float cameraHeight() const;
+};
