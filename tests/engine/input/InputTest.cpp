@@ -107,6 +107,7 @@ TEST(InputTest, ResettingTheAxesZeroesThemAndForgetsThisFramesPresses) {
     EXPECT_EQ(in.getAxis("Horizontal"), 0.0f);  // until the source sets it again
     in.beginFrame(2, 0);
     EXPECT_TRUE(in.getKeyUp("w"));
+}
 
 TEST(InputTest, KeyCodesByNumberIncludeTheMouseButtons) {
     struct Case {
