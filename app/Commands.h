@@ -23,5 +23,9 @@ struct RunOptions {
 
 int runScene(const RunOptions& options);
 int validateFiles(const std::vector<std::string>& files);
+// The component catalogue: every type with a line on it, or the named types' fields.
+int listComponents(const std::vector<std::string>& types, bool json);
+// A JSON Schema of scene, template and manifest files, for editors.
+int printSchema();
 
 }  // namespace rm::app

@@ -7,6 +7,7 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/content/SceneTable.h"
 #include "engine/content/TraceFile.h"
+#include "engine/core/RunCounters.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/storage/StoredSettings.h"
@@ -228,6 +229,7 @@ int runScene(const RunOptions& o) {
             return true;
         });
 
+    world.system<RunCounters>().count("scene loads");
     SceneLoadResult loaded = loadScene(world, firstScene);
     if (!loaded.ok) {
         printDiagnostics(loaded.diagnostics);
@@ -273,6 +275,7 @@ int runScene(const RunOptions& o) {
                     break;
                 }
                 sceneRoots.assign(next.roots.begin(), next.roots.end());
+                world.system<RunCounters>().count("scene loads");
             }
         }
     }
@@ -309,6 +312,10 @@ int runScene(const RunOptions& o) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::fprintf(stderr, "ravenmoor: %s: %llu frames, %.3f game s, %.3f wall s, state %s\n", loaded.sceneName.c_str(),
                  static_cast<unsigned long long>(ran), world.time().time, wall, hash.c_str());
+    // What the game itself counted: the same facts for any scene, the demo or a person's timeline.
+    std::string facts;
+    for (const std::string& f : runSummary(world)) facts += (facts.empty() ? "" : "; ") + f;
+    std::fprintf(stderr, "ravenmoor: %s: %s\n", loaded.sceneName.c_str(), facts.c_str());
     if (int signo = stopSignal) {
         std::fprintf(stderr, "ravenmoor: stopped by %s after frame %llu\n", signo == SIGINT ? "SIGINT" : "SIGTERM",
                      static_cast<unsigned long long>(ran));

@@ -4,6 +4,8 @@
 //                       [--screen WxH] [--data-dir DIR] [--trace FILE] [--dump FILE]
 //                       [--audio-out FILE.wav]
 //   ravenmoor validate FILE...
+//   ravenmoor components [TYPE...] [--json]
+//   ravenmoor schema
 //
 // Exit codes follow sysexits: 0 ok, 64 usage, 65 bad scene or input data, 66 a file that cannot be
 // read, 70 an internal fault, 73 an output file that cannot be created. SIGINT or SIGTERM ends a run after
@@ -117,6 +119,13 @@ int main(int argc, char** argv) {
     CLI::App* validateCmd = app.add_subcommand("validate", "Check scene, template and manifest files; print every error.");
     validateCmd->add_option("FILE", files, "Files to check")->required();
 
+    std::vector<std::string> types;
+    bool json = false;
+    CLI::App* componentsCmd = app.add_subcommand("components", "List the component types a scene can use, or one type's fields.");
+    componentsCmd->add_option("TYPE", types, "Component types to describe field by field");
+    componentsCmd->add_flag("--json", json, "Write the catalogue as JSON, for tools");
+    CLI::App* schemaCmd = app.add_subcommand("schema", "Write a JSON Schema of scene, template and manifest files, for editors.");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -129,6 +138,8 @@ int main(int argc, char** argv) {
             if (!checkRunArgs(args, run)) return EX_USAGE;
             return rm::app::runScene(run);
         }
+        if (*componentsCmd) return rm::app::listComponents(types, json);
+        if (*schemaCmd) return rm::app::printSchema();
         return rm::app::validateFiles(files);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ravenmoor: internal error: %s\n", e.what());

@@ -8,6 +8,7 @@ packages=(
   libglm-dev libjsoncpp-dev libbullet-dev libsqlite3-dev libcli11-dev
   libgtest-dev libbenchmark-dev libclang-rt-14-dev
   libopenal-dev libstb-dev
+  python3-jsonschema
 )
 
 missing=()

@@ -10,6 +10,7 @@
 namespace rm {
 
 RM_DESCRIBE(Animation, "Animation") {
+    c.about("Plays its object's named animation clips: play, cross-fade, queue, with speed, wrap mode and layer.");
     c.field("clip", &Animation::clip);
     c.field("clips", &Animation::clips);
     c.field("playAutomatically", &Animation::playAutomatically);

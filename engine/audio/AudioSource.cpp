@@ -10,6 +10,7 @@
 namespace rm {
 
 RM_DESCRIBE(AudioSource, "AudioSource") {
+    c.about("Plays sound clips from its object: its own clip (looped or once) and one-shots over it.");
     c.field("clip", &AudioSource::clip);
     c.field("volume", &AudioSource::volume);
     c.field("pitch", &AudioSource::pitch);

@@ -181,6 +181,7 @@ struct FieldTraits<std::vector<X>> {
 
 struct FieldInfo {
     std::string name;
+    std::string doc;  // what it means, in a few words (the catalogue and editors show it)
     FieldType type;
     bool settable = true;  // false: state only, dumped but not set by a scene
     bool readOut = false;  // a value read off the component in place (it may need its object)
@@ -347,6 +348,7 @@ class ClassInfo {
 public:
     std::string name;      // the registered name: what scene files and dumps use
     std::string cppName;   // the C++ class name
+    std::string summary;   // one line on what it is for (the catalogue and editors show it)
     const ClassInfo* base = nullptr;
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
     std::vector<FieldInfo> fields;                       // base class fields first
@@ -429,6 +431,17 @@ public:
             return true;
         };
         replaceOrAdd(std::move(f));
+        return *this;
+    }
+    // One line on what the class is for: `c.about("A door that opens when used or shot.")`.
+    ClassBuilder& about(const char* text) {
+        info_.summary = text;
+        return *this;
+    }
+    // What the field described just before means: `c.field("openTime", &Door::openTime).means("...")`.
+    ClassBuilder& means(const char* text) {
+        for (auto& f : info_.fields)
+            if (f.name == lastField_) f.doc = text;
         return *this;
     }
     // A message receiver, by-name routine or deferred-call target.
@@ -516,6 +529,7 @@ private:
         return *this;
     }
     void replaceOrAdd(FieldInfo f) {
+        lastField_ = f.name;
         for (auto& e : info_.fields)
             if (e.name == f.name) {
                 e = std::move(f);
@@ -526,6 +540,7 @@ private:
     static EntryFlags entryFlags();  // defined in Component.h
 
     ClassInfo& info_;
+    std::string lastField_;
 };
 
 struct ClassRegistrar {

@@ -30,6 +30,7 @@ Rect AspectRatioFitter::fit(Rect own, Rect parent, AspectMode mode, float ratio)
 }
 
 RM_DESCRIBE(AspectRatioFitter, "AspectRatioFitter") {
+    c.about("Keeps a retained-UI rectangle at a width-to-height ratio inside its parent.");
     c.field("aspectMode", &AspectRatioFitter::aspectMode);
     c.field("aspectRatio", &AspectRatioFitter::aspectRatio);
 }

@@ -38,6 +38,7 @@ void GridLayout::layOut() {
 }
 
 RM_DESCRIBE(GridLayout, "GridLayout") {
+    c.about("Lays its children out in equal cells, row by row.");
     c.field("cellSize", &GridLayout::cellSize);
     c.field("spacing", &GridLayout::spacing);
 }

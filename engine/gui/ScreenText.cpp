@@ -3,6 +3,7 @@
 namespace rm {
 
 RM_DESCRIBE(ScreenText, "ScreenText") {
+    c.about("A text placed on the screen in screen fractions.");
     c.field("text", &ScreenText::text);
     c.field("anchor", &ScreenText::anchor);
     c.field("viewportPosition", &ScreenText::viewportPosition);

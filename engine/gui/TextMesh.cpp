@@ -3,6 +3,7 @@
 namespace rm {
 
 RM_DESCRIBE(TextMesh, "TextMesh") {
+    c.about("A text shown in the world at its object's place (a sign, a read-out).");
     c.field("text", &TextMesh::text);
     c.field("color", &TextMesh::color);
     c.field("fontSize", &TextMesh::fontSize);

@@ -32,6 +32,7 @@ void UIButton::click() {
 }
 
 RM_DESCRIBE(UIButton, "UIButton") {
+    c.about("A retained-UI button that calls a method of a bound object, with an optional whole number.");
     c.field("interactable", &UIButton::interactable);
     c.field("target", &UIButton::target);
     c.field("targetComponent", &UIButton::targetComponent);

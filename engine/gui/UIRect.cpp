@@ -2,6 +2,9 @@
 
 namespace rm {
 
-RM_DESCRIBE(UIRect, "UIRect") { c.field("rect", &UIRect::rect); }
+RM_DESCRIBE(UIRect, "UIRect") {
+    c.about("A retained-UI rectangle: where a picture, button or grid sits inside its parent.");
+    c.field("rect", &UIRect::rect);
+}
 
 }  // namespace rm

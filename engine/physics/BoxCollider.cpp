@@ -6,6 +6,7 @@
 namespace rm {
 
 RM_DESCRIBE(BoxCollider, "BoxCollider") {
+    c.about("A box-shaped collider of `size` along its object's axes; a trigger volume when isTrigger.");
     c.base<Collider>();
     c.property<Vec3>("size", [](const BoxCollider& x) { return x.size(); }, [](BoxCollider& x, Vec3 v) { x.setSize(v); });
     c.validate([](const BoxCollider& x, std::vector<FieldProblem>& out) {

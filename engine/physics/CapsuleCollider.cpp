@@ -7,6 +7,7 @@
 namespace rm {
 
 RM_DESCRIBE(CapsuleCollider, "CapsuleCollider") {
+    c.about("A capsule-shaped collider along one of its object's axes; a trigger volume when isTrigger.");
     c.base<Collider>();
     c.property<float>("radius", [](const CapsuleCollider& x) { return x.radius(); },
                       [](CapsuleCollider& x, float v) { x.setRadius(v); });

@@ -90,6 +90,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 RM_DESCRIBE(CharacterCapsule, "CharacterCapsule") {
+    c.about("The capsule a walker moves on: slides along walls, climbs steps and slopes, knows when it is grounded.");
     c.base<Collider>();
     c.validateAttached([](const CharacterCapsule& x, std::vector<FieldProblem>& out) {
         if (x.object().getComponent<RigidBody>())

@@ -39,6 +39,7 @@ void validateColliderBase(const Collider& c, std::vector<FieldProblem>& out) {
 }
 
 RM_DESCRIBE(Collider, "Collider") {
+    c.about("The shared part of every collider: trigger or solid, and its material.");
     c.property<Vec3>("centre", [](const Collider& x) { return x.centre(); }, [](Collider& x, Vec3 v) { x.setCentre(v); });
     c.property<bool>("isTrigger", [](const Collider& x) { return x.isTrigger(); }, [](Collider& x, bool v) { x.setTrigger(v); });
     c.property<float>("friction", [](const Collider& x) { return x.friction(); }, [](Collider& x, float v) { x.setFriction(v); });

@@ -39,6 +39,7 @@ struct SphereTouch : btTriangleCallback {
 }  // namespace
 
 RM_DESCRIBE(MeshCollider, "MeshCollider") {
+    c.about("A collider of triangles for level geometry; convex to ride on a moving body.");
     c.base<Collider>();
     c.property<std::vector<Vec3>>(
         "vertices", [](const MeshCollider& x) { return x.vertices(); },

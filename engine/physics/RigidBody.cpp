@@ -19,6 +19,7 @@ using bt::toBt;
 static bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 RM_DESCRIBE(RigidBody, "RigidBody") {
+    c.about("Makes its object a body the physics moves: mass, drag, gravity, forces; kinematic when moved by code.");
     c.property<float>("mass", [](const RigidBody& x) { return x.mass(); }, [](RigidBody& x, float v) { x.setMass(v); });
     c.property<float>("drag", [](const RigidBody& x) { return x.drag(); }, [](RigidBody& x, float v) { x.setDrag(v); });
     c.property<float>("angularDrag", [](const RigidBody& x) { return x.angularDrag(); },

@@ -7,6 +7,7 @@
 namespace rm {
 
 RM_DESCRIBE(SphereCollider, "SphereCollider") {
+    c.about("A sphere-shaped collider; a trigger volume when isTrigger.");
     c.base<Collider>();
     c.property<float>("radius", [](const SphereCollider& x) { return x.radius(); },
                       [](SphereCollider& x, float v) { x.setRadius(v); });

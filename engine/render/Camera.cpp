@@ -9,6 +9,7 @@
 namespace rm {
 
 RM_DESCRIBE(Camera, "Camera") {
+    c.about("A view of the world, drawn in its part of the screen at its field of view; cameras draw in rising depth.");
     c.field("fieldOfView", &Camera::fieldOfView);
     c.field("nearClipPlane", &Camera::nearClipPlane);
     c.field("farClipPlane", &Camera::farClipPlane);

@@ -3,6 +3,7 @@
 namespace rm {
 
 RM_DESCRIBE(Light, "Light") {
+    c.about("A light: point, spot or directional, with intensity, range and colour; switched by enabling it.");
     c.field("lightType", &Light::lightType);
     c.field("intensity", &Light::intensity);
     c.field("range", &Light::range);

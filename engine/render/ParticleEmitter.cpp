@@ -7,6 +7,7 @@
 namespace rm {
 
 RM_DESCRIBE(ParticleEmitter, "ParticleEmitter") {
+    c.about("Emits particles (smoke, sparks, blood) from its object.");
     c.field("emitting", &ParticleEmitter::emitting);
     c.field("emissionRate", &ParticleEmitter::emissionRate);
     c.field("lifetime", &ParticleEmitter::lifetime);

@@ -6,7 +6,9 @@
 
 namespace rm {
 
-RM_DESCRIBE(NotificationHub, "NotificationHub") {}
+RM_DESCRIBE(NotificationHub, "NotificationHub") {
+    c.about("The notification hub's object: delivers posted notifications to their observers as named messages.");
+}
 
 namespace {
 // Where the world keeps its default hub.

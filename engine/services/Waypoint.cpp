@@ -8,7 +8,10 @@
 
 namespace rm {
 
-RM_DESCRIBE(Waypoint, "Waypoint") { c.field("connections", &Waypoint::connections); }
+RM_DESCRIBE(Waypoint, "Waypoint") {
+    c.about("A point of the zombies' patrol graph, linked to the waypoints a zombie may walk to next.");
+    c.field("connections", &Waypoint::connections);
+}
 
 // The world's list of waypoints and their connections. Levels hold tens of waypoints and enemies
 // ask every frame, so the lists are kept and rebuilt only when the set of waypoints changes.

@@ -16,6 +16,7 @@ const MessageName kPlayerDamage("PlayerDamage");
 }
 
 RM_DESCRIBE(AI, "AI") {
+    c.about("A simple chaser: walks at the player when near, stands off, strikes at a fixed rate while close.");
     c.field("target", &AI::target);
     c.field("moveSpeed", &AI::moveSpeed);
     c.field("rotationSpeed", &AI::rotationSpeed);

@@ -6,6 +6,7 @@
 using namespace rm;
 
 RM_DESCRIBE(AIRigidbody, "AI Rigidbody") {
+    c.about("Keeps a rigid body moving: pushes it forward and right while it is slower than maxSpeed.");
     c.field("maxSpeed", &AIRigidbody::maxSpeed);
     c.field("force", &AIRigidbody::force);
 }

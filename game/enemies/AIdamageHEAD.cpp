@@ -5,6 +5,7 @@
 using namespace rm;
 
 RM_DESCRIBE(AIdamageHEAD, "AIdamageHEAD") {
+    c.about("An enemy's head with hit points of its own: when they run out the enemy is replaced.");
     c.field("hitPoints", &AIdamageHEAD::hitPoints);
     c.method<&AIdamageHEAD::ApplyDamage>("ApplyDamage");
 }

@@ -10,6 +10,7 @@
 using namespace rm;
 
 RM_DESCRIBE(AIzombie, "AIzombie") {
+    c.about("A zombie: patrols the waypoint graph, chases the player on sight, strikes when close, searches, patrols again.");
     c.field("speed", &AIzombie::speed);
     c.field("rotationSpeed", &AIzombie::rotationSpeed);
     c.field("shootRange", &AIzombie::shootRange);

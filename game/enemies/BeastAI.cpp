@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/animation/Animation.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/RunCounters.h"
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
 #include "game/enemies/FlatTurn.h"
@@ -19,6 +20,7 @@ const MessageName kPlayerDamage("PlayerDamage");
 }  // namespace
 
 RM_DESCRIBE(BeastAI, "BeastAI") {
+    c.about("A beast: a rigid body that runs at the player, crouches and leaps; dies into its dead body for 10 points.");
     c.field("target", &BeastAI::target);
     c.field("moveSpeed", &BeastAI::moveSpeed);
     c.field("rotationSpeed", &BeastAI::rotationSpeed);
@@ -166,6 +168,7 @@ void BeastAI::ApplyDamage(float damage) {
 void BeastAI::Detonate() {
     // Once: a second call (a level's own, or a late deferred one) finds the beast already going.
     if (object().pendingDestroy()) return;
+    world().system<RunCounters>().count("kills");
     if (ScoreManager* sm = scoreManager.get()) sm->addScore(10);
     Vec3 at = object().position();
     Quat facing = object().rotation();

@@ -7,6 +7,7 @@
 using namespace rm;
 
 RM_DESCRIBE(EnemySpawner, "EnemySpawner") {
+    c.about("A trigger volume that spawns enemies at its points in timed batches while the player stays inside.");
     c.field("spawnPoints", &EnemySpawner::spawnPoints);
     c.field("enemyPrefabs", &EnemySpawner::enemyPrefabs);
     c.field("amountEnemies", &EnemySpawner::amountEnemies);

@@ -6,6 +6,7 @@
 using namespace rm;
 
 RM_DESCRIBE(FadeOutDeadBody, "FadeOutDeadBody") {
+    c.about("Fades a dead body out and removes it.");
     c.field("target", &FadeOutDeadBody::target);
     c.field("fadeDuration", &FadeOutDeadBody::fadeDuration);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/RunCounters.h"
 #include "engine/core/World.h"
 #include "engine/gui/GUISkin.h"
 #include "engine/gui/Gui.h"
@@ -11,6 +12,7 @@
 using namespace rm;
 
 RM_DESCRIBE(ScoreManager, "ScoreManager") {
+    c.about("The level's score and rank, the hit marker after each hit, and their display.");
     c.state("currentScore", &ScoreManager::currentScore);
     c.state("time", &ScoreManager::time);
     c.field("hitCrosshairTexture", &ScoreManager::hitCrosshairTexture);
@@ -23,6 +25,12 @@ RM_DESCRIBE(ScoreManager, "ScoreManager") {
     c.method<&ScoreManager::DrawCrosshair>("DrawCrosshair");
     c.method<&ScoreManager::addScore>("addScore");
 }
+
+// The run's closing summary says where the score ended.
+RM_SUMMARY_LINE(10, [](World& world) {
+    ScoreManager* sm = ScoreManager::find(world);
+    return sm ? "score " + std::to_string(sm->currentScore) + ", rank " + std::to_string(sm->rank) : std::string();
+});
 
 ScoreManager* ScoreManager::find(World& world) {
     SceneObject* o = world.find("ScoreManager");

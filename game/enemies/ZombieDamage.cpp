@@ -1,5 +1,6 @@
 #include "game/enemies/ZombieDamage.h"
 
+#include "engine/core/RunCounters.h"
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
 #include "game/enemies/ScoreManager.h"
@@ -7,6 +8,7 @@
 using namespace rm;
 
 RM_DESCRIBE(ZombieDamage, "ZombieDamage") {
+    c.about("An enemy's body health: each hit flashes the marker; at zero the enemy is replaced by its dead body for 20 points.");
     c.field("hitPoints", &ZombieDamage::hitPoints);
     c.field("deadReplacement", &ZombieDamage::deadReplacement);
     c.field("GOPos", &ZombieDamage::GOPos);
@@ -29,6 +31,7 @@ void ZombieDamage::ApplyDamage(float damage) {
 void ZombieDamage::Replace() {
     // A head and a body may both ask in one frame; the enemy is replaced once.
     if (object().pendingDestroy()) return;
+    world().system<RunCounters>().count("kills");
     if (deadReplacement) {
         SceneObject* at = GOPos.get();
         if (!at) at = &object();

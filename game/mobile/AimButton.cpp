@@ -6,6 +6,7 @@
 #include "engine/services/NotificationHub.h"
 
 RM_DESCRIBE(AimButton, "AimButton") {
+    c.about("The retained-UI aim button: its bound click posts \"Aiming\" and shows the pressed sprite for a frame.");
     c.field("touchCount", &AimButton::touchCount);
     c.field("AimTexture", &AimButton::AimTexture);
     c.field("AimNot", &AimButton::AimNot);

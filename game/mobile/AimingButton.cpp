@@ -3,6 +3,7 @@
 #include "engine/gui/Texture.h"
 
 RM_DESCRIBE(AimingButton, "AimingButton") {
+    c.about("A touch button that toggles aiming: posts \"Aiming\" for each touch that begins on it.");
     c.base<TouchButton>();
     c.field("AimTexture", &AimingButton::AimTexture);
     c.field("AimNot", &AimingButton::AimNot);

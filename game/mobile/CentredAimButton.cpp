@@ -6,6 +6,7 @@
 #include "engine/gui/Texture.h"
 
 RM_DESCRIBE(CentredAimButton, "123") {
+    c.about("The aim button that keeps its place relative to the screen's centre (registered as \"123\"); posts \"Aiming\".");
     c.base<TouchButton>();
     c.field("AimTexture", &CentredAimButton::AimTexture);
     c.field("AimNot", &CentredAimButton::AimNot);

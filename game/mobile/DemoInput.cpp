@@ -8,6 +8,8 @@ void DemoInput::feed(rm::Input& input, std::uint64_t frame, double time) {
         case Kind::Move: input.touchMove(e.finger, e.position); break;
         case Kind::Up: input.touchUp(e.finger); break;
         case Kind::Axis: input.setAxis(e.axis, e.value); break;
+        case Kind::ButtonDown: input.buttonDown(e.axis); break;
+        case Kind::ButtonUp: input.buttonUp(e.axis); break;
         }
     }
     queue_.clear();

@@ -19,12 +19,14 @@ public:
     void touchMove(int finger, rm::Vec2 to) { queue_.push_back({Kind::Move, finger, to, {}, 0}); }
     void touchUp(int finger) { queue_.push_back({Kind::Up, finger, {}, {}, 0}); }
     void axis(std::string name, float value) { queue_.push_back({Kind::Axis, 0, {}, std::move(name), value}); }
+    void buttonDown(std::string name) { queue_.push_back({Kind::ButtonDown, 0, {}, std::move(name), 0}); }
+    void buttonUp(std::string name) { queue_.push_back({Kind::ButtonUp, 0, {}, std::move(name), 0}); }
 
     const std::shared_ptr<rm::InputSource>& inner() const { return inner_; }
     bool pending() const { return !queue_.empty(); }
 
 private:
-    enum class Kind { Down, Move, Up, Axis };
+    enum class Kind { Down, Move, Up, Axis, ButtonDown, ButtonUp };
     struct Event {
         Kind kind;
         int finger;

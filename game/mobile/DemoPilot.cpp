@@ -10,6 +10,7 @@
 #include "game/enemies/BeastAI.h"
 #include "game/enemies/ZombieDamage.h"
 #include "game/mobile/DemoInput.h"
+#include "game/player/FPSCcameraScript.h"
 #include "game/mobile/TouchLook.h"
 #include "game/player/Medic.h"
 #include "game/player/PlayerDamageNew.h"
@@ -25,7 +26,10 @@
 using namespace rm;
 
 RM_DESCRIBE(DemoPilot, "DemoPilot") {
+    c.about("Plays a level through the same touches and axes a person gives (the demo, and tests).");
     c.field("look", &DemoPilot::look);
+    c.field("useRay", &DemoPilot::useRay);
+    c.field("useFirst", &DemoPilot::useFirst);
     c.field("weapons", &DemoPilot::weapons);
     c.field("health", &DemoPilot::health);
     c.field("fireButton", &DemoPilot::fireButton);
@@ -57,6 +61,7 @@ RM_DESCRIBE(DemoPilot, "DemoPilot") {
     c.state("doing", &DemoPilot::doing);
     c.state("target", &DemoPilot::target);
     c.state("routeIndex", &DemoPilot::routeIndex);
+    c.state("used", &DemoPilot::used);
     c.state("over", &DemoPilot::over);
     c.state("deaths", &DemoPilot::deaths);
     c.method<&DemoPilot::Summary>("Summary");
@@ -483,6 +488,10 @@ void DemoPilot::lateUpdate() {
         releaseAll();
         return;
     }
+    if (usePressed_) {  // a use is one frame's press
+        input_->buttonUp("Fire");
+        usePressed_ = false;
+    }
     Plan p;
     float distance = 0;
     SceneObject* zombie = nearestZombie(distance);
@@ -492,6 +501,9 @@ void DemoPilot::lateUpdate() {
         // Hurt: first aid before anything else, fighting or not.
         doing = "pick-up " + aid->name();
         goFor(p, *aid);
+    } else if (SceneObject* thing = nextToUse()) {
+        doing = "use " + thing->name();
+        use(p, *thing);
     } else if (zombie && armed()) {
         doing = "fight";
         fight(p, *zombie, distance);
@@ -511,6 +523,24 @@ void DemoPilot::lateUpdate() {
         wander(p);
     }
     apply(p);
+}
+
+SceneObject* DemoPilot::nextToUse() const {
+    if (!useRay) return nullptr;
+    for (std::size_t i = static_cast<std::size_t>(used); i < useFirst.size(); ++i)
+        if (SceneObject* thing = useFirst[i].get()) return thing;
+    return nullptr;
+}
+
+void DemoPilot::use(Plan& p, SceneObject& thing) {
+    walkTo(p, thing.position());
+    if (!useRay->showGui) return;
+    say("uses " + thing.name());
+    input_->buttonDown("Fire");
+    usePressed_ = true;
+    // Whatever came after a missing entry is next.
+    while (used < static_cast<int>(useFirst.size()) && useFirst[static_cast<std::size_t>(used)].get() != &thing) ++used;
+    ++used;
 }
 
 void DemoPilot::apply(const Plan& plan) {
@@ -598,6 +628,8 @@ void DemoPilot::releaseAll() {
     if (fireDown_) input_->touchUp(kFireFinger);
     if (tapDown_) input_->touchUp(kTapFinger);
     lookDown_ = fireDown_ = tapDown_ = false;
+    if (usePressed_) input_->buttonUp("Fire");
+    usePressed_ = false;
     if (vertical_ != 0) input_->axis("Vertical", vertical_ = 0);
     if (horizontal_ != 0) input_->axis("Horizontal", horizontal_ = 0);
 }

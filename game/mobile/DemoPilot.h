@@ -1,11 +1,13 @@
 #pragma once
 // The demo pilot plays a level the way a person does, through the touch screen and the walking
-// axes only: it drags a finger across the view to turn toward the nearest zombie it can see,
+// axes (and "Fire" to use things) only: it drags a finger across the view to turn toward the nearest zombie it can see,
 // holds the fire button while its sights are on it, taps reload when the magazine is empty, taps
 // the next-weapon button when a weapon is spent (and now and then to show the others), walks to
 // ammunition, health and weapons lying in the level and taps pick-up while looking at them, and
-// otherwise walks a route. It never calls a weapon or the manager: every action goes through the
-// buttons' rectangles and the view-turning drag, so the whole chain from touch to score runs.
+// otherwise walks a route. Before fighting it goes up to the things it is told to use first (a
+// door) and uses each once with "Fire" when the use ray's hint comes on. It never calls a weapon
+// or the manager: every action goes through the buttons' rectangles and the view-turning drag, so
+// the whole chain from touch to score runs.
 //
 // It decides in its late entry, when the frame's shots, hits and moves are done, and queues the
 // next frame's input into the input source it installed over the level's own (a timeline, if
@@ -30,6 +32,7 @@ namespace rm {
 class ScreenTexture;
 }
 class DemoInput;
+class FPSCcameraScript;
 class Medic;
 class Pickup;
 class PlayerDamageNew;
@@ -51,6 +54,11 @@ public:
     rm::Ref<rm::ScreenTexture> reloadButton;
     rm::Ref<rm::ScreenTexture> swapButton;
     rm::Ref<rm::ScreenTexture> pickupButton;
+    // The player's use ray, and what to go up to and use with it first (doors, lift buttons), in
+    // turn, before anything but first aid: the pilot walks at each until the ray's hint comes on
+    // and presses "Fire" once, as a person taps to use what they face.
+    rm::Ref<FPSCcameraScript> useRay;
+    std::vector<rm::ObjectRef> useFirst;
     // Where the turning finger may go (pixels, origin bottom left): clear of every button.
     rm::Rect dragArea;
 
@@ -81,6 +89,7 @@ public:
     std::string doing;  // what it is about, for dumps: "fight", "reload", "pick-up", "route", ...
     rm::ObjectRef target;
     int routeIndex = 0;
+    int used = 0;  // entries of useFirst done
     bool over = false;
 
     void start() override;
@@ -128,6 +137,8 @@ private:
     void collect(Plan& p, rm::SceneObject& item);
     void goFor(Plan& p, rm::SceneObject& item);
     void wander(Plan& p);
+    rm::SceneObject* nextToUse() const;
+    void use(Plan& p, rm::SceneObject& thing);
     void apply(const Plan& p);
     void releaseAll();
     void finish();
@@ -135,6 +146,7 @@ private:
     void sumUp(double gameSeconds);
 
     std::shared_ptr<DemoInput> input_;
+    bool usePressed_ = false;  // "Fire" is down for a use
     std::vector<Known> known_;
     std::vector<Ammo> ammo_;
     std::vector<int> triedWeapons_;     // weapon numbers it has carried: not picked up again

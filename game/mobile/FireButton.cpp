@@ -3,6 +3,7 @@
 #include "engine/gui/Texture.h"
 
 RM_DESCRIBE(FireButton, "FireButton") {
+    c.about("The fire touch button: posts \"CheckFireSemi\" while held.");
     c.base<TouchButton>();
     c.field("FireTexture", &FireButton::FireTexture);
     c.field("FireNot", &FireButton::FireNot);

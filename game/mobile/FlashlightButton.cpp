@@ -3,6 +3,7 @@
 #include "engine/gui/Texture.h"
 
 RM_DESCRIBE(FlashlightButton, "FlashlightButton") {
+    c.about("The flashlight touch button: posts \"Lights\" for a tap.");
     c.base<TouchButton>();
     c.field("LightTexture", &FlashlightButton::LightTexture);
     c.field("LightNot", &FlashlightButton::LightNot);

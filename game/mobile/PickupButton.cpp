@@ -3,6 +3,7 @@
 #include "engine/gui/Texture.h"
 
 RM_DESCRIBE(PickupButton, "PickupButton") {
+    c.about("The pick-up touch button: a touch that begins on it posts \"Pickupz\", every other touch \"Pickupzn\".");
     c.base<TouchButton>();
     c.field("PickupTexture", &PickupButton::PickupTexture);
     c.field("PickupNot", &PickupButton::PickupNot);

@@ -3,6 +3,7 @@
 #include "engine/gui/Texture.h"
 
 RM_DESCRIBE(ReloadButton, "ReloadButton") {
+    c.about("The reload touch button: posts \"Reload\" for a tap.");
     c.base<TouchButton>();
     c.field("ReloadTexture", &ReloadButton::ReloadTexture);
     c.field("ReloadNot", &ReloadButton::ReloadNot);

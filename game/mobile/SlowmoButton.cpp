@@ -4,6 +4,7 @@
 #include "engine/gui/Texture.h"
 
 RM_DESCRIBE(SlowmoButton, "SlowmoButton") {
+    c.about("The slow-motion touch button: toggles the game between normal speed and 0.7 of it.");
     c.base<TouchButton>();
     c.field("SlowTexture", &SlowmoButton::SlowTexture);
     c.field("SlowNot", &SlowmoButton::SlowNot);

@@ -3,6 +3,7 @@
 #include "engine/gui/Texture.h"
 
 RM_DESCRIBE(SwapNextButton, "SwapNextButton") {
+    c.about("The next-weapon touch button: posts \"SwapNext\" for a tap.");
     c.base<TouchButton>();
     c.field("SwapTexture", &SwapNextButton::SwapTexture);
     c.field("SwapNot", &SwapNextButton::SwapNot);

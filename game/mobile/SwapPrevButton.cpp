@@ -3,6 +3,7 @@
 #include "engine/gui/Texture.h"
 
 RM_DESCRIBE(SwapPrevButton, "SwapPrevButton") {
+    c.about("The previous-weapon touch button: posts \"SwapPrevious\" for a tap.");
     c.base<TouchButton>();
     c.field("SwapTexture", &SwapPrevButton::SwapTexture);
     c.field("SwapNot", &SwapPrevButton::SwapNot);

@@ -3,6 +3,7 @@
 #include "engine/gui/Texture.h"
 
 RM_DESCRIBE(SwitchModeButton, "SwitchModeButton") {
+    c.about("The fire-mode touch button: posts \"SwitchMode\" for a tap.");
     c.base<TouchButton>();
     c.field("SwitchTexture", &SwitchModeButton::SwitchTexture);
     c.field("SwitchNot", &SwitchModeButton::SwitchNot);

@@ -7,6 +7,7 @@
 using namespace rm;
 
 RM_DESCRIBE(TouchButton, "TouchButton") {
+    c.about("The shared part of the touch buttons: a screen texture hit-tested against each frame's touches.");
     c.field("touchCount", &TouchButton::touchCount);
 }
 

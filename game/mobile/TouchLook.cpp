@@ -8,6 +8,7 @@
 using namespace rm;
 
 RM_DESCRIBE(TouchLook, "TouchLook") {
+    c.about("Turns the player and tips the camera by a finger dragged across the view (or the mouse).");
     c.field("player", &TouchLook::player);
     c.field("cameraObject", &TouchLook::cameraObject);
     c.field("sensitivityX", &TouchLook::sensitivityX);

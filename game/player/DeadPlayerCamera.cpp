@@ -5,7 +5,10 @@
 
 using namespace rm;
 
-RM_DESCRIBE(DeadPlayerCamera, "DeadPlayerCamera") { c.field("damage", &DeadPlayerCamera::damage); }
+RM_DESCRIBE(DeadPlayerCamera, "DeadPlayerCamera") {
+    c.about("On the dead player's camera: keeps the damage overlay showing while it lives.");
+    c.field("damage", &DeadPlayerCamera::damage);
+}
 
 void DeadPlayerCamera::update() {
     if (!damage) return;

@@ -14,6 +14,7 @@
 using namespace rm;
 
 RM_DESCRIBE(FPSwalker2, "FPSwalker2") {
+    c.about("The capsule-walking player: walk, run, crouch, jump, climb ladders; falling hurts.");
     c.field("crouchSpeed", &FPSwalker2::crouchSpeed);
     c.field("walkSpeed", &FPSwalker2::walkSpeed);
     c.field("runSpeed", &FPSwalker2::runSpeed);

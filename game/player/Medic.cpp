@@ -8,6 +8,7 @@
 using namespace rm;
 
 RM_DESCRIBE(Medic, "Medic") {
+    c.about("A first-aid pick-up on a trigger: the player walking in is healed and it is gone.");
     c.field("hitPoints", &Medic::hitPoints);
     c.field("sound", &Medic::sound);
 }

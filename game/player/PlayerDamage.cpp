@@ -3,6 +3,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/RunCounters.h"
 #include "engine/core/World.h"
 #include "engine/gui/ScreenTexture.h"
 #include "game/player/FullVolume.h"
@@ -11,6 +12,7 @@
 using namespace rm;
 
 RM_DESCRIBE(PlayerDamage, "PlayerDamage") {
+    c.about("The older player health: a health bar texture, a damage overlay, pain sounds by the size of the hit.");
     c.field("maximumHitPoints", &PlayerDamage::maximumHitPoints);
     c.field("hitPoints", &PlayerDamage::hitPoints);
     c.field("regenerationSpeed", &PlayerDamage::regenerationSpeed);
@@ -76,6 +78,7 @@ void PlayerDamage::Exploasion() {
 }
 
 Routine PlayerDamage::Die() {
+    world().system<RunCounters>().count("deaths");
     SceneObject& me = object();
     if (die && deadReplacement) AudioSource::playClipAtPoint(world(), die, me.position());
     if (deadReplacement.isSet()) world().spawn(deadReplacement, me.position(), me.rotation());

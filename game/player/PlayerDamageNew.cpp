@@ -3,6 +3,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/RunCounters.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/gui/Gui.h"
@@ -16,6 +17,7 @@
 using namespace rm;
 
 RM_DESCRIBE(PlayerDamageNew, "PlayerDamageNew") {
+    c.about("The player's health: pain and death, regeneration and shield skills, the restart after dying.");
     c.field("hitPoints", &PlayerDamageNew::hitPoints);
     c.field("TimeToRestart", &PlayerDamageNew::TimeToRestart);
     c.field("regenerationSkill", &PlayerDamageNew::regenerationSkill);
@@ -88,9 +90,18 @@ void PlayerDamageNew::onGUI() {
     gui.drawTexture({0, 0, W, H}, damageTexture);
 }
 
+// The run's closing summary says how the player ended.
+RM_SUMMARY_LINE(20, [](World& world) {
+    SceneObject* p = world.findWithTag("Player");
+    auto* h = p ? p->getComponent<PlayerDamageNew>() : nullptr;
+    if (!h) return std::string();
+    return "player health " + std::to_string(static_cast<long>(std::lround(h->hitPoints))) + " of " + std::to_string(h->maxHitPoints);
+});
+
 Routine PlayerDamageNew::Die() {
     if (callFunction) co_return;
     callFunction = true;
+    world().system<RunCounters>().count("deaths");
     SceneObject& me = object();
     if (die && deadReplacement) AudioSource::playClipAtPoint(world(), die, me.position());
     player::switchOffScripts(me);
@@ -104,5 +115,5 @@ Routine PlayerDamageNew::Die() {
     // The level starts again from its beginning. A world that was not started from a scene (a
     // test building its objects by hand) has nothing to reload and stays as it is.
     Device& device = world().system<Device>();
-    if (!device.activeScene().empty()) device.requestLoad(device.activeScene());
+    if (!device.activeScene().empty() && device.requestLoad(device.activeScene())) world().system<RunCounters>().count("restarts");
 }

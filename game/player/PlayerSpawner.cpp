@@ -6,6 +6,7 @@
 using namespace rm;
 
 RM_DESCRIBE(PlayerSpawner, "PlayerSpawner") {
+    c.about("Places a new player at one of its candidate places when sent SpawnPlayer.");
     c.field("destination", &PlayerSpawner::destination);
     c.field("Player", &PlayerSpawner::Player);
     c.method<&PlayerSpawner::SpawnPlayer>("SpawnPlayer");

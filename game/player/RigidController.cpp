@@ -56,6 +56,9 @@ namespace {
 const MessageName kPlayerDamage("PlayerDamage");
 constexpr float kDiagonalFactor = 0.7071f;
 const Vec3 kUp(0, 1, 0);
+// Surface angles are judged to a thousandth of a degree: a slope built at exactly 30 degrees
+// measures a hair above it in floats, and must still count as 30.
+constexpr float kAngleSlack = 1e-3f;
 
 // Each part of a velocity change clamped to +-limit.
 Vec3 clampEach(Vec3 v, float limit) {
@@ -109,7 +112,7 @@ void RigidController::fixedUpdate() {
         if (state == 0 && capsule) {
             hit = RaycastHit{};
             if (PhysicsWorld::of(world()).rayCast(me.position(), Vec3(0, -1, 0), hit, rayDistance) &&
-                math::angle(hit.normal, kUp) > 30)
+                math::angle(hit.normal, kUp) > 30 + kAngleSlack)
                 b->addRelativeForce({0, -500, 0});
         }
         targetVelocity = me.transformDirection(Vec3(h * f, 0, v * f)) * speed;
@@ -151,7 +154,7 @@ void RigidController::fixedUpdate() {
 
 void RigidController::onCollisionStay(const Collision& collision) {
     for (const ContactPoint& p : collision.contacts)
-        if (math::angle(p.normal, kUp) < 45) grounded = true;
+        if (math::angle(p.normal, kUp) < 45 - kAngleSlack) grounded = true;
 }
 
 void RigidController::onTriggerStay(Collider& other) {

@@ -17,6 +17,8 @@
 //   ("FallDamage60"); it reaches the health as the nearest whole number.
 // - The postures re-apply the collider's values every frame, as the game always did; a collider
 //   that already has them is left alone, so an unchanged posture rebuilds nothing.
+// - Surface angles are judged to a thousandth of a degree, so ground built at exactly 30 degrees
+//   gets no push as the float normal would otherwise say it is a hair steeper.
 // - `state` (the posture) is dumped with the state, not set by scenes: a dump keeps a component's
 //   state under the key "state", which a field of that name would collide with.
 #include "engine/core/Component.h"

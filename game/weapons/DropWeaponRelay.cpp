@@ -7,6 +7,7 @@
 using namespace rm;
 
 RM_DESCRIBE(DropWeaponRelay, "DropWeaponRelay") {
+    c.about("Passes a launcher's drop request to the weapon manager with the launcher's weapon number.");
     c.method<&DropWeaponRelay::DropWeapon>("DropWeapon");
 }
 

@@ -6,6 +6,7 @@
 using namespace rm;
 
 RM_DESCRIBE(GranadeLauncer, "GranadeLauncer") {
+    c.about("A grenade launcher: fires grenade projectiles with its own magazine and reload.");
     c.base<ProjectileLauncher>();
     c.field("animGL", &GranadeLauncer::animGL);
     c.field("soundFire", &GranadeLauncer::soundFire);

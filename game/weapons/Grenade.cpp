@@ -11,6 +11,7 @@
 using namespace rm;
 
 RM_DESCRIBE(Grenade, "Grenade") {
+    c.about("A thrown hand grenade: goes off at its first contact, or past a world z drawn each frame, spawning its explosion.");
     c.field("minY", &Grenade::minY);
     c.field("smoke", &Grenade::smoke);
     c.field("explosionEmitter", &Grenade::explosionEmitter);

@@ -16,6 +16,7 @@
 using namespace rm;
 
 RM_DESCRIBE(GrenadeScript, "GrenadeScript") {
+    c.about("Hand grenades in hand: hold to charge the throw, release to throw; counted by the HUD.");
     using G = GrenadeScript;
     c.field("weaponAnim", &G::weaponAnim);
     c.field("DrawAnimation", &G::DrawAnimation);

@@ -35,32 +35,43 @@ bool HitScanShot::rateAllows(float& nextFireTime, float now, float fireRate, flo
     return nextFireTime < now;
 }
 
-Routine HitScanShot::resolve(World* world, HitScanShot shot) {
-    auto& physics = PhysicsWorld::of(*world);
+bool HitScanShot::strike(World& world, const HitScanShot& shot, Impact& out) {
     RaycastHit hit;
-    if (!physics.rayCast(shot.origin, shot.direction, hit, shot.range, shot.layerMask)) co_return;
-
-    Vec3 contact = hit.point;
-    Quat contactRotation = math::fromToRotation(math::up(), hit.normal);
+    if (!PhysicsWorld::of(world).rayCast(shot.origin, shot.direction, hit, shot.range, shot.layerMask)) return false;
+    out.point = hit.point;
+    out.normal = hit.normal;
+    out.rotation = math::fromToRotation(math::up(), hit.normal);
     if (RigidBody* body = hit.rigidBody.get()) body->addForceAtPosition(shot.direction * shot.force, hit.point);
-    SceneObject* target = hit.object.get();
+    out.target = hit.object;
     Collider* collider = hit.collider.get();
-    const std::string tag = target ? target->tag() : std::string();
-    const ObjectRef* effect = shot.effects.forSurface(tag);
-    bool enemy = tag == "Enemy";
-    if (effect && *effect) world->spawn(*effect, contact, contactRotation, target);  // moves and goes with it
-    bool damaged = effect || enemy || (shot.damagesCanBeUsed && tag == "canBeUsed");
-    if (damaged && collider) {
-        static const MessageName kApplyDamage("ApplyDamage");
-        collider->object().sendMessageUpwards(kApplyDamage, shot.damage, SendOptions::DontRequireReceiver);
-    }
+    out.colliderObject = collider ? ObjectRef(collider->object()) : ObjectRef();
+    SceneObject* target = hit.object.get();
+    out.tag = target ? target->tag() : std::string();
+    return true;
+}
+
+void HitScanShot::applyDamage(const Impact& impact, int amount) {
+    static const MessageName kApplyDamage("ApplyDamage");
+    if (SceneObject* from = impact.colliderObject.get())
+        from->sendMessageUpwards(kApplyDamage, amount, SendOptions::DontRequireReceiver);
+}
+
+Routine HitScanShot::resolve(World* world, HitScanShot shot) {
+    Impact impact;
+    if (!strike(*world, shot, impact)) co_return;
+
+    const ObjectRef* effect = shot.effects.forSurface(impact.tag);
+    bool enemy = impact.tag == "Enemy";
+    // Moves and goes with what it is fixed to.
+    if (effect && *effect) world->spawn(*effect, impact.point, impact.rotation, impact.target.get());
+    if (effect || enemy || (shot.damagesCanBeUsed && impact.tag == "canBeUsed")) applyDamage(impact, shot.damage);
     if (!enemy) co_return;
 
     co_await waitSeconds(shot.enemyPause);
     // The world may have changed meanwhile (the enemy replaced by its dead body): only the stored
     // contact and line of fire are used from here on.
-    if (shot.effects.Blood) world->spawn(shot.effects.Blood, contact, contactRotation);
+    if (shot.effects.Blood) world->spawn(shot.effects.Blood, impact.point, impact.rotation);
     RaycastHit again;
-    if (physics.rayCast(shot.origin, shot.direction, again, shot.range, shot.layerMask))
+    if (PhysicsWorld::of(*world).rayCast(shot.origin, shot.direction, again, shot.range, shot.layerMask))
         if (RigidBody* body = again.rigidBody.get()) body->addForceAtPosition(shot.direction * shot.force, again.point);
 }

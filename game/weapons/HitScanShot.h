@@ -61,5 +61,22 @@ struct HitScanShot {
     // at once, the next one a whole `fireRate` later. True when a shot may go now.
     static bool rateAllows(float& nextFireTime, float now, float fireRate, float frameTime);
 
+    // What the ray met, kept as values: the enemy pause and the rifles' own rows read only these.
+    struct Impact {
+        rm::Vec3 point{0.0f};
+        rm::Vec3 normal{0.0f, 1.0f, 0.0f};
+        rm::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // turns the world's up onto the normal
+        rm::ObjectRef target;                      // the hit object: the body's, or the collider's own
+        rm::ObjectRef colliderObject;
+        std::string tag;
+    };
+
+    // Casts the ray and pushes a rigid body it meets; false on a miss. The steps every hit-scan
+    // weapon takes before its own tag rows.
+    static bool strike(rm::World& world, const HitScanShot& shot, Impact& out);
+    // `ApplyDamage` upwards from the struck collider, no receiver required.
+    static void applyDamage(const Impact& impact, int amount);
+
+    // The whole shot of the firearm and the shotgun: strike, the tag rows, the enemy pause.
     static rm::Routine resolve(rm::World* world, HitScanShot shot);
 };

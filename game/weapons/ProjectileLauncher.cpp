@@ -12,6 +12,7 @@
 using namespace rm;
 
 RM_DESCRIBE(ProjectileLauncher, "ProjectileLauncher") {
+    c.about("The shared launch step of the launchers: spawn a projectile and send it off.");
     using L = ProjectileLauncher;
     c.field("projectile", &L::projectile);
     c.field("initialSpeed", &L::initialSpeed);

@@ -9,6 +9,7 @@
 using namespace rm;
 
 RM_DESCRIBE(Rocket, "Rocket") {
+    c.about("A rocket in flight: explodes on contact, dies after its time-out, leaves its trail to fade.");
     c.field("explosion", &Rocket::explosion);
     c.field("timeOut", &Rocket::timeOut);
     c.method<&Rocket::Kill>("Kill");

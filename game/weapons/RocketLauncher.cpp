@@ -8,6 +8,7 @@
 using namespace rm;
 
 RM_DESCRIBE(RocketLauncher, "RocketLauncher") {
+    c.about("A rocket launcher: fires rockets with its own magazine and reload.");
     c.base<ProjectileLauncher>();
     c.field("animGL", &RocketLauncher::animGL);
     c.field("soundFire", &RocketLauncher::soundFire);

@@ -6,6 +6,7 @@
 using namespace rm;
 
 RM_DESCRIBE(RotateGrenade, "RotateGrenade") {
+    c.about("Spins a thrown grenade as it flies.");
     c.field("explosionPrefab", &RotateGrenade::explosionPrefab);
     c.field("rotationSpeed", &RotateGrenade::rotationSpeed);
 }

@@ -11,9 +11,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/services/NotificationHub.h"
 #include "game/weapons/HitScanShot.h"
+#include "game/weapons/MagazineReload.h"
 #include "game/weapons/MuzzleFlash.h"
 #include "game/weapons/WeaponAim.h"
 #include "game/weapons/WeaponClips.h"
+#include "game/weapons/WeaponDraw.h"
 #include "game/weapons/WeaponHud.h"
 
 using namespace rm;
@@ -89,9 +91,7 @@ void ShotGunScriptNEW::start() {
     hub.AddObserver(this, "Aiming");
     hub.AddObserver(this, "CheckFireSemi");
 
-    weaponCamera = ObjectRef(world().findWithTag("WeaponCamera"));
-    mainCamera = ObjectRef(world().findWithTag("MainCamera"));
-    player = ObjectRef(world().findWithTag("Player"));
+    WeaponDraw::findView(*this, weaponCamera, mainCamera, &player);
     MuzzleFlash::show(muzzleFlash, muzzleLight, false);
     aiming = false;
     bulletsLeft = bulletsPerMag;
@@ -157,33 +157,16 @@ Routine ShotGunScriptNEW::OutOfAmmo() {
 }
 
 Routine ShotGunScriptNEW::Reload() {
-    if (reloading || reloadInFlight_) co_return;
-    reloading = true;
-    if (magazines <= 0 || bulletsLeft >= bulletsPerMag) {
-        reloading = false;
-        co_return;
-    }
-    WeaponClips::setSpeed(weaponAnim, "ShotgunReload", 0.8f);
-    WeaponClips::playAlone(weaponAnim, "ShotgunReload");
-    WeaponClips::playOneShotOnSource(*this, soundReload);
-    reloadInFlight_ = true;
-    co_await waitSeconds(reloadTime);
-    reloadInFlight_ = false;
-    --magazines;
-    bulletsLeft = bulletsPerMag;
-    reloading = false;
+    MagazineReload::Fields fields{&magazines, &bulletsLeft, &bulletsPerMag, &reloading};
+    MagazineReload::Look look{weaponAnim, "ShotgunReload", 0.8f, soundReload};
+    co_await reload_.run(this, fields, look, reloadTime);
 }
 
 // ---- draw and put away -----------------------------------------------------------------------
 
 Routine ShotGunScriptNEW::DrawWeapon() {
-    draw = true;
-    WeaponClips::playOnSource(*this, soundDraw);
-    WeaponClips::playAlone(weaponAnim, "Draw");
-    co_await waitSeconds(drawTime);
-    draw = false;
-    reloading = false;
-    selected = true;
+    WeaponDraw::Flags flags{&draw, &reloading, &selected};
+    co_await WeaponDraw::run(this, flags, weaponAnim, soundDraw, drawTime);
 }
 
 void ShotGunScriptNEW::Deselect() {

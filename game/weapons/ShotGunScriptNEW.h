@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Value.h"
+#include "game/weapons/MagazineReload.h"
 
 namespace rm {
 class AudioClip;
@@ -85,7 +86,5 @@ public:
 
 private:
     float now() const;
-    // `reloading` is the visible flag, and the end of a draw clears it; this one says a reload's
-    // wait is still running, so a second reload cannot start beside it and spend another magazine.
-    bool reloadInFlight_ = false;
+    MagazineReload reload_;
 };

@@ -11,6 +11,7 @@
 using namespace rm;
 
 RM_DESCRIBE(ThrowScript, "ThrowScript") {
+    c.about("A ball thrown with \"Fire\": the longer it is held, the harder it leaves along the spawn point's forward axis.");
     c.field("thePower", &ThrowScript::thePower);
     c.field("increasing", &ThrowScript::increasing);
     c.field("shooting", &ThrowScript::shooting);

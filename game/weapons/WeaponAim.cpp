@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace rm;
 
@@ -22,7 +23,8 @@ WeaponAim::Turn WeaponAim::glide(SceneObject& weapon, bool toSights, Vec3 hipPos
             turn.leftSights = true;
             curVect = hipPosition - pos;
         }
-        if (math::distance(pos, hipPosition) < math::length(curVect) / aimSpeed * frameTime)
+        // No glide time (a weapon whose scene allows it) means no glide: straight to the target.
+        if (!(aimSpeed > 0.0f) || math::distance(pos, hipPosition) < math::length(curVect) / aimSpeed * frameTime)
             weapon.setLocalPosition(hipPosition);
         else
             weapon.setLocalPosition(pos + curVect / aimSpeed * frameTime);
@@ -34,7 +36,7 @@ WeaponAim::Turn WeaponAim::glide(SceneObject& weapon, bool toSights, Vec3 hipPos
         curVect = aimPosition - pos;
     }
     if (pos != aimPosition) {
-        if (math::distance(pos, aimPosition) >= math::length(curVect) / aimSpeed * frameTime) {
+        if (aimSpeed > 0.0f && math::distance(pos, aimPosition) >= math::length(curVect) / aimSpeed * frameTime) {
             weapon.setLocalPosition(pos + curVect / aimSpeed * frameTime);
         } else {
             weapon.setLocalPosition(aimPosition);
@@ -60,8 +62,11 @@ void WeaponAim::zoom(const ObjectRef& cameraObj, float rate, float limit, bool n
 void WeaponAim::zoomCameras(const ObjectRef& mainCamera, const ObjectRef& weaponCamera, bool aimed, int FOV,
                             float zoomSpeed, float mainBackRate, float weaponBackRate, float frameTime) {
     if (aimed) {
-        zoom(mainCamera, static_cast<float>(FOV) / zoomSpeed, static_cast<float>(FOV), true, frameTime);
-        zoom(weaponCamera, 40.0f / zoomSpeed, 40.0f, true, frameTime);
+        // No zoom time: the fields of view jump to the aim values.
+        const float fov = static_cast<float>(FOV);
+        const float jump = std::numeric_limits<float>::infinity();
+        zoom(mainCamera, zoomSpeed > 0.0f ? fov / zoomSpeed : jump, fov, true, frameTime);
+        zoom(weaponCamera, zoomSpeed > 0.0f ? 40.0f / zoomSpeed : jump, 40.0f, true, frameTime);
     } else {
         zoom(mainCamera, mainBackRate, 60.0f, false, frameTime);
         zoom(weaponCamera, weaponBackRate, 50.0f, false, frameTime);

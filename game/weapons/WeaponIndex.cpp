@@ -1,5 +1,6 @@
 #include "game/weapons/WeaponIndex.h"
 
 RM_DESCRIBE(WeaponIndex, "WeaponIndex") {
+    c.about("The weapon number of a weapon object, for the weapon manager and the unlock list.");
     c.field("setWeapon", &WeaponIndex::setWeapon);
 }

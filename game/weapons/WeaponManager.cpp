@@ -58,6 +58,7 @@ struct WeaponManagerFields {
 };
 
 RM_DESCRIBE(WeaponManager, "WeaponManager") {
+    c.about("The weapon holder's inventory: switching, dropping and picking up weapons and ammunition.");
     WeaponManagerFields::describe(c);
 }
 

@@ -18,12 +18,14 @@
 #include "game/weapons/MuzzleFlash.h"
 #include "game/weapons/WeaponAim.h"
 #include "game/weapons/WeaponClips.h"
+#include "game/weapons/WeaponDraw.h"
 #include "game/weapons/WeaponHud.h"
 
 
 using namespace rm;
 
 RM_DESCRIBE(WeaponScriptNEW, "WeaponScriptNEW") {
+    c.about("The general firearm: two fire modes, magazines, reload, draw, aim, recoil, its HUD, an optional launcher.");
     using W = WeaponScriptNEW;
     c.field("Name", &W::Name);
     c.field("Description", &W::Description);
@@ -145,9 +147,7 @@ void WeaponScriptNEW::start() {
     hub.AddObserver(this, "SwitchMode");
     hub.AddObserver(this, "Aiming");
 
-    weaponCamera = ObjectRef(world().findWithTag("WeaponCamera"));
-    mainCamera = ObjectRef(world().findWithTag("MainCamera"));
-    player = ObjectRef(world().findWithTag("Player"));
+    WeaponDraw::findView(*this, weaponCamera, mainCamera, &player);
     MuzzleFlash::show(muzzleFlash, muzzleLight, false);
 
     aiming = false;
@@ -400,15 +400,10 @@ Routine WeaponScriptNEW::FirstFireMode() {
 // ---- draw and put away -----------------------------------------------------------------------
 
 Routine WeaponScriptNEW::DrawWeapon() {
-    draw = true;
     canSwicthMode = false;
-    WeaponClips::playOnSource(*this, soundDraw);
-    WeaponClips::playAlone(weaponAnim, "Draw");
-    co_await waitSeconds(drawTime);
-    draw = false;
-    reloading = false;
+    WeaponDraw::Flags flags{&draw, &reloading, &selected};
+    co_await WeaponDraw::run(this, flags, weaponAnim, soundDraw, drawTime);
     canSwicthMode = true;
-    selected = true;
 }
 
 void WeaponScriptNEW::Deselect() {

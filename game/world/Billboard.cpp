@@ -7,7 +7,10 @@
 
 using namespace rm;
 
-RM_DESCRIBE(Billboard, "Billboard") { c.field("lookAtCamera", &Billboard::lookAtCamera); }
+RM_DESCRIBE(Billboard, "Billboard") {
+    c.about("Turns its object about the vertical to face a camera (sprites, signs).");
+    c.field("lookAtCamera", &Billboard::lookAtCamera);
+}
 
 void Billboard::update() {
     Camera* cam = lookAtCamera.get();

@@ -4,6 +4,9 @@
 
 using namespace rm;
 
-RM_DESCRIBE(DestroyAfter, "DestroyAfter") { c.field("destroyAfter", &DestroyAfter::destroyAfter); }
+RM_DESCRIBE(DestroyAfter, "DestroyAfter") {
+    c.about("Destroys its object a set time after it starts.");
+    c.field("destroyAfter", &DestroyAfter::destroyAfter);
+}
 
 void DestroyAfter::start() { world().destroy(object(), destroyAfter); }

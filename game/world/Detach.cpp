@@ -8,6 +8,7 @@
 using namespace rm;
 
 RM_DESCRIBE(Detach, "Detach") {
+    c.about("A breakable prop: shot apart, its parts fly off, an explosion goes off and its children stay where they stood.");
     c.field("hitPoints", &Detach::hitPoints);
     c.field("unparentWheels", &Detach::unparentWheels);
     c.field("explosion", &Detach::explosion);

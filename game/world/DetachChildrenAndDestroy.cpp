@@ -4,7 +4,9 @@
 
 using namespace rm;
 
-RM_DESCRIBE(DetachChildrenAndDestroy, "DetachChildrenAndDestroy") {}
+RM_DESCRIBE(DetachChildrenAndDestroy, "DetachChildrenAndDestroy") {
+    c.about("Dissolves a group object when it starts: its children move up to its parent.");
+}
 
 void DetachChildrenAndDestroy::start() {
     SceneObject* parent = object().parent();

@@ -8,6 +8,7 @@
 using namespace rm;
 
 RM_DESCRIBE(Distance, "Distance") {
+    c.about("Shows the distance to a target in whole metres on a text mesh.");
     c.field("target", &Distance::target);
     c.field("distanceTextMesh", &Distance::distanceTextMesh);
     c.field("currentDistance", &Distance::currentDistance);

@@ -8,6 +8,7 @@
 using namespace rm;
 
 RM_DESCRIBE(DropSound, "DropSound") {
+    c.about("Plays one of its clips on each impact.");
     c.field("sound", &DropSound::sound);
     c.method<&DropSound::plauDropSound>("plauDropSound");
 }

@@ -8,6 +8,7 @@
 using namespace rm;
 
 RM_DESCRIBE(FadeLight, "FadeLight") {
+    c.about("Fades a light out once, after a delay.");
     c.field("delay", &FadeLight::delay);
     c.field("fadeTime", &FadeLight::fadeTime);
     c.field("fadeSpeed", &FadeLight::fadeSpeed);

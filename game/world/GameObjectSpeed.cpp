@@ -10,6 +10,7 @@ const MessageName kApplyDamage("ApplyDamage");
 }
 
 RM_DESCRIBE(GameObjectSpeed, "GameObjectSpeed") {
+    c.about("Hurts enemies and metal it runs into fast, by how far it moved in the last physics step.");
     c.field("speed", &GameObjectSpeed::speed);
     c.field("lastPosition", &GameObjectSpeed::lastPosition);
 }

@@ -7,6 +7,7 @@
 using namespace rm;
 
 RM_DESCRIBE(ShowTexture, "ShowTexture") {
+    c.about("Draws a picture over the whole screen once its object has started.");
     c.field("show", &ShowTexture::show);
     c.field("textureToShow", &ShowTexture::textureToShow);
 }

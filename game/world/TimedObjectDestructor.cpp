@@ -5,6 +5,7 @@
 using namespace rm;
 
 RM_DESCRIBE(TimedObjectDestructor, "TimedObjectDestructor") {
+    c.about("Destroys its object a set time after it was made, optionally leaving its children.");
     c.field("timeOut", &TimedObjectDestructor::timeOut);
     c.field("detachChildren", &TimedObjectDestructor::detachChildren);
     c.method<&TimedObjectDestructor::DestroyNow>("DestroyNow");

@@ -11,6 +11,7 @@
 using namespace rm;
 
 RM_DESCRIBE(Explosion, "Explosion") {
+    c.about("The shared blast: damage falling off with distance to everything in its radius, then a push.");
     c.field("explosionRadius", &Explosion::explosionRadius);
     c.field("explosionPower", &Explosion::explosionPower);
     c.field("explosionDamage", &Explosion::explosionDamage);

@@ -9,6 +9,7 @@
 using namespace rm;
 
 RM_DESCRIBE(ExplosionAdvanced, "Explosion-Advanced") {
+    c.about("A blast with sounds and three messages sent upwards from every collider it reaches.");
     c.base<Explosion>();
     c.field("destryObject", &ExplosionAdvanced::destryObject);
     c.field("explosionSounds", &ExplosionAdvanced::explosionSounds);

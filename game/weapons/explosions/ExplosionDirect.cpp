@@ -6,6 +6,7 @@
 using namespace rm;
 
 RM_DESCRIBE(ExplosionDirect, "explosion-advanced") {
+    c.about("A blast that sends its messages to each collider's own object only, not its ancestors.");
     c.base<Explosion>();
 }
 

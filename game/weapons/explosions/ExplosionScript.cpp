@@ -5,6 +5,7 @@
 using namespace rm;
 
 RM_DESCRIBE(ExplosionScript, "ExplosionScript") {
+    c.about("A blast that damages and pushes everything in its radius in its first frame.");
     c.base<Explosion>();
 }
 

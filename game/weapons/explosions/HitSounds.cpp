@@ -4,7 +4,9 @@
 
 using namespace rm;
 
-RM_DESCRIBE(HitSounds, "HitSounds") {}
+RM_DESCRIBE(HitSounds, "HitSounds") {
+    c.about("Plays its object's sound source whenever a collision begins.");
+}
 
 void HitSounds::onCollisionEnter(const Collision&) {
     if (auto* source = getComponent<AudioSource>()) source->play();

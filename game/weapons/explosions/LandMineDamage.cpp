@@ -6,6 +6,7 @@
 using namespace rm;
 
 RM_DESCRIBE(LandMineDamage, "LandMineDamage") {
+    c.about("A land mine: stepped on by the player or an enemy, it hurts and explodes; blasts set off nearby mines.");
     c.field("hitPoints", &LandMineDamage::hitPoints);
     c.field("explosion", &LandMineDamage::explosion);
     c.field("callFunction", &LandMineDamage::callFunction);

@@ -13,6 +13,7 @@
 #include "game/weapons/Pickup.h"
 #include "game/weapons/RocketLauncher.h"
 #include "game/weapons/ShotGunScriptNEW.h"
+#include "game/weapons/SniperScript.h"
 #include "game/weapons/WeaponScriptNEW.h"
 #include "tests/game/manager/ManagerFixture.h"
 
@@ -226,20 +227,24 @@ TEST(PickupRay, AmmunitionThatFitsTheFirearmIsTakenOnATap) {
     }
 }
 
-// The shells row finds the shotgun in hand and adds whole magazines; with the firearm in hand it
-// only hints.
-TEST(PickupRay, ShellsGoToTheShotgunInHand) {
-    RayScene s(1);
-    auto* shotgun = s.weapons[0]->addComponent<ShotGunScriptNEW>();
-    ObjectRef box(s.ammo(PickupType::Shells, 2, "shells"));
-    s.settle();
-    EXPECT_EQ(fieldOf<std::string>(*s.manager, "notes"), "");
-    EXPECT_EQ(fieldOf<std::string>(*s.manager, "textFromPickupScript"), "Tap To PickUp");
-    s.post("Pickupz");
-    s.world.step();
-    EXPECT_EQ(shotgun->magazines, 5 + 2);
-    EXPECT_FALSE(box);
-    EXPECT_EQ(s.pickupSounds(), 1);
+// The shells row finds the shotgun in hand and the sniper magazines row the scoped rifle; each adds
+// whole magazines.
+TEST(PickupRay, ShellsAndSniperMagazinesGoToTheirWeaponInHand) {
+    for (PickupType t : {PickupType::Shells, PickupType::SniperMagazines}) {
+        SCOPED_TRACE(rmEnumName(t));
+        RayScene s(1);
+        int* magazines = t == PickupType::Shells ? &s.weapons[0]->addComponent<ShotGunScriptNEW>()->magazines
+                                                 : &s.weapons[0]->addComponent<SniperScript>()->magazines;
+        ObjectRef box(s.ammo(t, 2, "spare"));
+        s.settle();
+        EXPECT_EQ(fieldOf<std::string>(*s.manager, "notes"), "");
+        EXPECT_EQ(fieldOf<std::string>(*s.manager, "textFromPickupScript"), "Tap To PickUp");
+        s.post("Pickupz");
+        s.world.step();
+        EXPECT_EQ(*magazines, 5 + 2);
+        EXPECT_FALSE(box);
+        EXPECT_EQ(s.pickupSounds(), 1);
+    }
 }
 
 TEST(PickupRay, RowsWhoseWeaponIsNotInHandTakeNothing) {

@@ -216,3 +216,70 @@ TEST(RigidWalkerParts, WithoutCollidersOrCamerasItSaysSoOnceAndStillRuns) {
     arena.steps(3);
     EXPECT_EQ(log.texts(LogLevel::Error).size(), 4u);
 }
+
+TEST_F(RigidWalker, GroundSteeperThanThirtyDegreesPushesAStandingPlayerDown) {
+    struct Case {
+        float slope;
+        int state;
+        bool pushed;
+    };
+    for (Case k : {Case{30, 0, false}, Case{40, 0, true}, Case{40, 1, false}}) {
+        auto& ramp = arena.box("Ramp", {50, 0, 0}, {10, 1, 10});
+        ramp.setEulerAngles({k.slope, 0, 0});
+        arena.steps(1);
+        // Just above the ramp's middle, in reach of the ground ray but touching nothing; the
+        // step's contacts would have said grounded.
+        player->setPosition({50, 0.5f + 1.0f / std::cos(k.slope * 3.14159265f / 180) + 0.1f, 0});
+        body->setVelocity({0, 0, 0});
+        walker->state = k.state;
+        walker->grounded = true;
+        arena.steps(1);
+        float gravityOnly = -20 * 0.02f, withPush = -(20 + 500 / 80.0f) * 0.02f;
+        EXPECT_NEAR(body->velocity().y, k.pushed ? withPush : gravityOnly, 1e-3f) << k.slope << " state " << k.state;
+        arena.world.destroy(ramp);
+        walker->state = 0;
+        arena.steps(1);
+    }
+}
+
+TEST_F(RigidWalker, OnlyContactsWithinFortyFiveDegreesOfUpGround) {
+    struct Case {
+        Vec3 normal;
+        bool grounds;
+    };
+    for (Case k : {Case{{0, 1, 0}, true}, Case{{0, 0.8f, 0.6f}, true}, Case{{0, 0.6f, 0.8f}, false}, Case{{1, 0, 0}, false}}) {
+        walker->grounded = false;
+        Collision c;
+        ContactPoint p;
+        p.normal = math::normalized(k.normal);
+        c.contacts = {p};
+        walker->onCollisionStay(c);
+        EXPECT_EQ(walker->grounded, k.grounds) << k.normal.y;
+    }
+}
+
+TEST_F(RigidWalker, TheWeaponHolderFollowsTheSpeedOnTheGround) {
+    AnimationClip idle{"IdleAnim", 1}, walk{"Walk", 1}, run{"Run", 1}, crouchAim{"CrouchAim", 1};
+    auto& holder = arena.world.createObject("WeaponHolder", mainCamera);
+    auto* anim = holder.addComponent<Animation>();
+    anim->playAutomatically = false;
+    for (auto* c : {&idle, &walk, &run, &crouchAim}) anim->addClip(c);
+    walker->playerWeapons = ObjectRef(holder);
+    struct Case {
+        float speed;
+        bool grounded, aiming;
+        const char* clip;
+    };
+    for (Case k : {Case{8, true, false, "Walk"}, Case{8, true, true, "IdleAnim"}, Case{19, true, false, "Run"},
+                   Case{2, true, true, "CrouchAim"}, Case{8, false, false, "IdleAnim"}}) {
+        body->setVelocity({0, 0, k.speed});
+        walker->grounded = k.grounded;
+        if (k.aiming) in().buttonDown("Fire2");
+        else in().buttonUp("Fire2");
+        walker->update();
+        auto* state = anim->state(k.clip);
+        ASSERT_TRUE(state);
+        EXPECT_TRUE(anim->isPlaying(k.clip)) << k.speed << " " << k.clip;
+        anim->stop();
+    }
+}

@@ -232,3 +232,15 @@ TEST_F(WorldObjects, NothingToGrabOrABodyDestroyedWhileHeldEndsTheGrab) {
     arena.steps(1);
     EXPECT_FALSE(grab->Throw);
 }
+
+TEST(GrabObjectsCheck, AKeyThatIsNoKeyCodeIsRefusedAtLoad) {
+    for (int key : {324, 101, 0, 999}) {
+        GrabObjects g;
+        g.key = key;
+        std::vector<FieldProblem> problems;
+        GrabObjects::staticClass().validate(g, problems);
+        bool known = key == 324 || key == 101;
+        ASSERT_EQ(problems.size(), known ? 0u : 1u) << key;
+        if (!known) EXPECT_EQ(problems[0].field, "key");
+    }
+}

@@ -1,0 +1,129 @@
+// The component catalogue and the editor schema, read off the classes' own descriptions: every
+// class and every field a shipped file sets is in them, and a real JSON Schema validator accepts
+// every shipped file and turns away a misspelled field and a wrong type.
+#include "engine/core/ClassInfo.h"
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+Json::Value parse(const std::string& text) {
+    Json::CharReaderBuilder b;
+    b.settings_["allowComments"] = true;
+    Json::Value v;
+    std::string errors;
+    std::istringstream in(text);
+    EXPECT_TRUE(Json::parseFromStream(b, in, &v, &errors)) << errors;
+    return v;
+}
+
+std::string run(const std::string& args, const fs::path& out) {
+    int status = std::system((std::string(RM_RAVENMOOR_EXE) + " " + args + " >" + out.string()).c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args;
+    return slurp(out);
+}
+
+std::vector<fs::path> shippedFiles() {
+    std::vector<fs::path> out;
+    for (auto& e : fs::recursive_directory_iterator(RM_CONTENT_DIR))
+        if (e.path().extension() == ".json") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Every (component type, field) a file sets, in objects, templates, instances and overrides.
+void fieldsSet(const Json::Value& v, std::set<std::pair<std::string, std::string>>& out) {
+    if (v.isObject()) {
+        if (v["type"].isString() && !v.isMember("length") && !v.isMember("width"))
+            for (const auto& k : v.getMemberNames())
+                if (k != "type" && k != "enabled" && k != "state") out.insert({v["type"].asString(), k});
+        for (const auto& k : v.getMemberNames())
+            if (k != "assets") fieldsSet(v[k], out);
+    } else if (v.isArray()) {
+        for (const auto& e : v) fieldsSet(e, out);
+    }
+}
+
+class Catalogue : public ::testing::Test {
+protected:
+    Catalogue() : dir(fs::temp_directory_path() / ("ravenmoor-catalogue-" + std::to_string(::getpid()))) { fs::create_directories(dir); }
+    ~Catalogue() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(Catalogue, ListsEveryClassAndEveryFieldAShippedFileSets) {
+    Json::Value all = parse(run("components --json", dir / "c.json"));
+    std::map<std::string, std::set<std::string>> fields;
+    for (const auto& c : all) {
+        auto& mine = fields[c["name"].asString()];
+        for (const auto& f : c["fields"]) mine.insert(f["name"].asString());
+    }
+    for (const rm::ClassInfo* c : rm::ClassRegistry::instance().all())
+        if (c->create) EXPECT_TRUE(fields.count(c->name)) << c->name;
+    std::set<std::pair<std::string, std::string>> used;
+    for (const auto& f : shippedFiles()) fieldsSet(parse(slurp(f)), used);
+    ASSERT_GT(used.size(), 50u);
+    for (const auto& [type, field] : used) {
+        if (!fields.count(type)) continue;  // an asset kind, not a component
+        EXPECT_TRUE(fields[type].count(field)) << type << "." << field;
+    }
+    // A type's own listing: fields in declaration order with type and default, state marked.
+    std::string beast = run("components BeastAI", dir / "b.txt");
+    EXPECT_NE(beast.find("  moveSpeed: a whole number, default 3"), std::string::npos) << beast;
+    EXPECT_LT(beast.find("moveSpeed"), beast.find("rotationSpeed"));
+    EXPECT_NE(beast.find("  chasing (state): true or false, default false"), std::string::npos) << beast;
+    int status = std::system((std::string(RM_RAVENMOOR_EXE) + " components BeastAi >/dev/null 2>" + (dir / "e").string()).c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 64);
+    EXPECT_NE(slurp(dir / "e").find("did you mean \"BeastAI\""), std::string::npos) << slurp(dir / "e");
+}
+
+TEST_F(Catalogue, TheSchemaAcceptsEveryShippedFileAndRejectsAMisspelledFieldAndAWrongType) {
+    run("schema", dir / "schema.json");
+    // The validator reads plain JSON: the files go through jsoncpp, which drops the comments.
+    std::vector<std::string> names;
+    std::string args;
+    Json::StreamWriterBuilder plain;
+    plain["commentStyle"] = "None";
+    auto write = [&](const std::string& name, const Json::Value& v) {
+        std::ofstream(dir / name) << Json::writeString(plain, v);
+        args += " " + (dir / name).string();
+        names.push_back(name);
+    };
+    int i = 0;
+    for (const auto& f : shippedFiles()) write("shipped-" + std::to_string(i++) + "-" + f.filename().string(), parse(slurp(f)));
+    write("misspelled.json", parse(R"({"objects": [{"name": "B", "components": [{"type": "BeastAI", "moveSpeeed": 3}]}]})"));
+    write("wrong-type.json", parse(R"({"objects": [{"name": "B", "components": [{"type": "BeastAI", "moveSpeed": "fast"}]}]})"));
+    write("unknown-type.json", parse(R"({"objects": [{"name": "B", "components": [{"type": "BeastAi"}]}]})"));
+    std::string cmd = "/usr/bin/python3 " + std::string(RM_SOURCE_DIR) + "/tests/app/check_schema.py " + (dir / "schema.json").string() + args +
+                      " >" + (dir / "out").string() + " 2>&1";
+    int status = std::system(cmd.c_str());
+    std::string out = slurp(dir / "out");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    for (const auto& n : names) {
+        bool bad = n.rfind("shipped-", 0) != 0;
+        std::string line = (bad ? "bad " : "ok ") + (dir / n).string();
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    }
+    EXPECT_NE(out.find("moveSpeeed"), std::string::npos) << out;
+}
