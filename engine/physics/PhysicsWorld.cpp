@@ -9,6 +9,7 @@
 #include "engine/physics/MousePicker.h"
 #include "engine/physics/RigidBody.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -1202,8 +1203,10 @@ namespace {
 struct RayFilter {
     std::uint32_t mask;
     bool triggers;
+    const btCollisionObject* skip = nullptr;
     bool accepts(const btBroadphaseProxy* p) const {
         auto* co = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (co == skip) return false;
         if (!triggers && !co->hasContactResponse()) return false;
         // A body's parts may sit on other layers than the body: those are tested per part.
         if (co->getUserIndex() == kBodyObject) return true;
@@ -1278,11 +1281,17 @@ void PhysicsWorld::fillHit(RaycastHit& hit, Collider* c, Vec3 origin, Vec3 dir, 
 }
 
 bool PhysicsWorld::closestRay(Vec3 origin, Vec3 dir, float length, Vec3 end, RaycastHit& hit, LayerMask mask,
-                              bool hitTriggers) {
+                              bool hitTriggers, const btCollisionObject* skip) {
     prepareQuery();
     ClosestRay cb;
     cb.world = this;
-    cb.filter = {mask.bits, hitTriggers};
+    cb.filter = {mask.bits, hitTriggers, skip};
+    // Bullet's default ray test against convex shapes (the sub-simplex cast) is off by millimetres
+    // to decimetres, or misses, on a large box (a 400 m ground slab): a wheel's suspension reads
+    // that as bumps. The GJK cast is exact to a fraction of a millimetre there (it too loses boxes
+    // much over a kilometre long near their ends: build long roads of shorter slabs). Only the
+    // wheels' rays take it for now: every other ray keeps the results the game was tuned with.
+    if (skip) cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     dynamics_->rayTest(toBt(origin), toBt(end), cb);
     if (!cb.collider) return false;
     fillHit(hit, cb.collider, origin, dir, cb.m_closestHitFraction * length, cb.normal);
@@ -1293,6 +1302,15 @@ bool PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     float length;
     if (!rayInput(origin, direction, length, maxDistance)) return false;
     return closestRay(origin, direction, length, origin + direction * length, hit, mask, hitTriggers);
+}
+
+bool PhysicsWorld::rayCastPast(const RigidBody& skip, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                               LayerMask mask) {
+    float length;
+    if (!rayInput(origin, direction, length, maxDistance)) return false;
+    prepareQuery();  // the body may join the world only now
+    const btCollisionObject* own = skip.slot_.inWorld ? skip.slot_.body.get() : nullptr;
+    return closestRay(origin, direction, length, origin + direction * length, hit, mask, false, own);
 }
 
 bool PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, bool hitTriggers) {

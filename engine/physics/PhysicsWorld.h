@@ -57,6 +57,10 @@ class CharacterCapsule;
 class PhysicsWorld : public System {
 public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    // What a ray cast tests when it is given no mask of its own: every layer but 2, the layer of
+    // things that rays pass through.
+    static constexpr int kIgnoreRaycastLayer = 2;
+    static LayerMask defaultRaycastLayers() { return {~(1u << kIgnoreRaycastLayer)}; }
     // Rays longer than this are cut to it: a float hit fraction has no precision left beyond.
     static constexpr float kMaxRayLength = 10000.0f;
 
@@ -87,6 +91,12 @@ public:
                  LayerMask mask = LayerMask::all(), bool hitTriggers = false);
     bool rayCast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity, LayerMask mask = LayerMask::all(),
                  bool hitTriggers = false);
+    // A ray cast that passes through one rigid body's colliders (a car's wheel looking for the road
+    // below its own chassis). Triggers are skipped. It uses Bullet's exact (GJK) ray test against
+    // convex shapes, which finds the top of a large box to the millimetre where rayCast may be
+    // decimetres off.
+    bool rayCastPast(const RigidBody& skip, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                     LayerMask mask = LayerMask::all());
     // Every collider along the ray, one hit each (its nearest), nearest first.
     std::vector<RaycastHit> rayCastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                        LayerMask mask = LayerMask::all(), bool hitTriggers = false);
@@ -171,7 +181,8 @@ private:
     void updateDamping(RigidBody& b, float dt);
     Vec3 velocityOf(const Collider& c) const;
     bool rayInput(Vec3 origin, Vec3& dir, float& length, float maxDistance) const;
-    bool closestRay(Vec3 origin, Vec3 dir, float length, Vec3 end, RaycastHit& hit, LayerMask mask, bool hitTriggers);
+    bool closestRay(Vec3 origin, Vec3 dir, float length, Vec3 end, RaycastHit& hit, LayerMask mask, bool hitTriggers,
+                    const btCollisionObject* skip = nullptr);
     void fillHit(RaycastHit& hit, Collider* c, Vec3 origin, Vec3 dir, float distance, const btVector3& n) const;
     bool overlapsSphere(const Collider& c, const btTransform& t, Vec3 centre, float radius) const;
     int newOwnerId() { return ++lastOwnerId_; }

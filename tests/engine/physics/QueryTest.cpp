@@ -249,3 +249,36 @@ TEST(PhysicsQuery, RaysHitBothSidesOfAMesh) {
     EXPECT_EQ(s.physics.overlapSphere({1.9f, 2.3f, 1.9f}, 0.29f).size(), 0u);
     EXPECT_EQ(s.physics.rayCastAll({1.5f, 5, 1.5f}, {0, -1, 0}).size(), 1u);  // one hit per collider
 }
+
+TEST(PhysicsQuery, RaysPastABodyFindTheTopOfALargeSlabToTheMillimetre) {
+    // A 400 m ground slab: Bullet's default ray test is off by up to decimetres on it, or misses.
+    PhysicsScene s;
+    s.box("Ground", {0, -0.5f, 0}, {400, 1, 400});
+    auto* body = s.box("Car", {0, 20, 0}, {1, 1, 1}, 10).getComponent<RigidBody>();
+    for (float z = -190; z <= 190; z += 9.5f) {
+        RaycastHit hit;
+        ASSERT_TRUE(s.physics.rayCastPast(*body, {3.3f, 0.5f, z}, {0, -1, 0}, hit, 0.6f)) << "at z " << z;
+        EXPECT_NEAR(hit.distance, 0.5f, 0.001f) << "at z " << z;
+    }
+}
+
+TEST(PhysicsQuery, RayCastPastABodyAndTheDefaultRaycastLayers) {
+    PhysicsScene s;
+    s.ground();
+    auto& car = s.box("Car", {0, 1, 0}, {2, 1, 4}, 100);
+    s.box("Crate", {0, 0.25f, 3}, {0.5f, 0.5f, 0.5f}, 0, PhysicsWorld::kIgnoreRaycastLayer);
+    auto* body = car.getComponent<RigidBody>();
+    RaycastHit hit;
+    // From inside the car, straight down: the car's own box is passed, the ground is found.
+    ASSERT_TRUE(s.physics.rayCastPast(*body, {0, 1.2f, 1}, {0, -1, 0}, hit, 5));
+    EXPECT_EQ(hit.object->name(), "Ground");
+    EXPECT_NEAR(hit.distance, 1.2f, 1e-3f);
+    // From above, the same ray without the pass stops on the car's roof.
+    ASSERT_TRUE(s.physics.rayCast({0, 3, 1}, {0, -1, 0}, hit, 5));
+    EXPECT_EQ(hit.object->name(), "Car");
+    // Layer 2 is left out of the default ray-cast layers, every other layer is in.
+    EXPECT_FALSE(s.physics.rayCast({0, 3, 3}, {0, -1, 0}, hit, 2.6f, PhysicsWorld::defaultRaycastLayers()));
+    EXPECT_TRUE(s.physics.rayCast({0, 3, 3}, {0, -1, 0}, hit, 2.6f));
+    for (int layer = 0; layer < 32; ++layer)
+        EXPECT_EQ(PhysicsWorld::defaultRaycastLayers().contains(layer), layer != 2) << layer;
+}

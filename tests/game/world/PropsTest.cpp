@@ -12,8 +12,11 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/services/NotificationHub.h"
+#include "engine/content/SceneLoader.h"
 #include "game/world/Billboard.h"
+#include "game/world/HeadLookRecords.h"
 #include "game/world/DestroyAfter.h"
 #include "game/world/Detach.h"
 #include "game/world/DetachChildrenAndDestroy.h"
@@ -24,6 +27,8 @@
 #include "game/world/GameObjectSpeed.h"
 #include "game/world/RandomSound.h"
 #include "game/world/ShowTexture.h"
+#include "game/world/SkitEmiter.h"
+#include "game/vehicles/SoundController.h"
 #include "game/world/TimedObjectDestructor.h"
 
 #include <gtest/gtest.h>
@@ -247,4 +252,55 @@ TEST(Props, ReadOutBillboardAndOverlay) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].texture, &pic);
     EXPECT_EQ(items[0].rect, (Rect{0, 0, 1280, 720}));
+}
+
+TEST(Props, TheShippedCrateBreaksIntoABlastAndAFlyingLid) {
+    World world;
+    LogCapture quiet;
+    ASSERT_TRUE(loadScene(world, std::string(RM_CONTENT_DIR) + "/templates/beasts.json").ok);
+    SceneObject* crate = world.spawnTemplate("BreakableCrate", {0, 0.6f, 0}, math::identity());
+    ASSERT_NE(crate, nullptr);
+    world.step();
+    SceneObject* lid = crate->find("Lid");
+    ASSERT_NE(lid, nullptr);
+    crate->sendMessage("ApplyDamage", 59.0f, SendOptions::RequireReceiver);
+    EXPECT_EQ(named(world, "GrenadeExplosion"), 0);
+    crate->sendMessage("ApplyDamage", 1.0f, SendOptions::RequireReceiver);
+    EXPECT_EQ(named(world, "GrenadeExplosion"), 1);
+    EXPECT_EQ(lid->parent(), nullptr);
+    EXPECT_NE(lid->getComponent<RigidBody>(), nullptr);
+}
+
+TEST(Props, HeadLookRecordsLoadWithTheirDefaults) {
+    World world;
+    auto r = loadSceneText(world, R"({"objects": [{"name": "Spine", "components": [
+        {"type": "BendingSegment", "firstTransform": "Spine", "chainLength": 3, "origRotations": [[0, 90, 0]]},
+        {"type": "NonAffectedJoints", "joint": "Spine", "effect": 0.5}]}]})", "records.json");
+    ASSERT_TRUE(r.ok) << r.diagnostics.text();
+    auto* seg = world.find("Spine")->getComponent<BendingSegment>();
+    EXPECT_FLOAT_EQ(seg->bendingMultiplier, 0.6f);
+    EXPECT_FLOAT_EQ(seg->maxAngleDifference, 30.0f);
+    EXPECT_FLOAT_EQ(seg->maxBendingAngle, 80.0f);
+    EXPECT_FLOAT_EQ(seg->responsiveness, 5.0f);
+    EXPECT_EQ(seg->chainLength, 3);
+    ASSERT_EQ(seg->origRotations.size(), 1u);
+    EXPECT_NEAR(math::eulerAngles(seg->origRotations[0]).y, 90.0f, 1e-3f);
+    EXPECT_EQ(seg->firstTransform.get(), world.find("Spine"));
+    EXPECT_FLOAT_EQ(world.find("Spine")->getComponent<NonAffectedJoints>()->effect, 0.5f);
+}
+
+TEST(Props, SkitEmiterCarriesTheCarsSoundAndWheelEmitters) {
+    World world;
+    auto r = loadSceneText(world, R"({"objects": [
+        {"name": "Car", "components": [{"type": "AudioSource"}, {"type": "SoundController"},
+           {"type": "SkitEmiter", "skid": "Car", "emiterFL": "Car/FL", "emiterRR": "Car/RR"}],
+         "children": [{"name": "FL", "components": [{"type": "ParticleEmitter"}]},
+                      {"name": "RR", "components": [{"type": "ParticleEmitter"}]}]}]})", "skit.json");
+    ASSERT_TRUE(r.ok) << r.diagnostics.text();
+    auto* s = world.find("Car")->getComponent<SkitEmiter>();
+    EXPECT_NE(s->skid.get(), nullptr);
+    EXPECT_EQ(&s->emiterFL->object(), world.find("Car/FL"));
+    EXPECT_EQ(&s->emiterRR->object(), world.find("Car/RR"));
+    EXPECT_EQ(s->emiterFR.get(), nullptr);
+    world.run(3);  // it does nothing, and nothing breaks
 }

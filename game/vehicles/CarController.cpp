@@ -1,0 +1,192 @@
+#include "game/vehicles/CarController.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/gui/GUISkin.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/vehicles/Drivetrain.h"
+#include "engine/vehicles/Wheel.h"
+#include "game/vehicles/SoundController.h"
+
+#include <cmath>
+#include <string>
+
+using namespace rm;
+
+RM_DESCRIBE(CarController, "CarController") {
+    c.field("wheels", &CarController::wheels);
+    c.field("centerOfMass", &CarController::centerOfMass);
+    c.field("inertiaFactor", &CarController::inertiaFactor);
+    c.field("brake", &CarController::brake);
+    c.field("throttle", &CarController::throttle);
+    c.field("throttleInput", &CarController::throttleInput);
+    c.field("steering", &CarController::steering);
+    c.field("lastShiftTime", &CarController::lastShiftTime);
+    c.field("handbrake", &CarController::handbrake);
+    c.state("drivetrain", &CarController::drivetrain);
+    c.field("shiftSpeed", &CarController::shiftSpeed);
+    c.field("throttleTime", &CarController::throttleTime);
+    c.field("throttleTimeTraction", &CarController::throttleTimeTraction);
+    c.field("throttleReleaseTime", &CarController::throttleReleaseTime);
+    c.field("throttleReleaseTimeTraction", &CarController::throttleReleaseTimeTraction);
+    c.field("tractionControl", &CarController::tractionControl);
+    c.field("steerTime", &CarController::steerTime);
+    c.field("veloSteerTime", &CarController::veloSteerTime);
+    c.field("steerReleaseTime", &CarController::steerReleaseTime);
+    c.field("veloSteerReleaseTime", &CarController::veloSteerReleaseTime);
+    c.field("steerCorrectionFactor", &CarController::steerCorrectionFactor);
+    c.field("controlsEnabled", &CarController::controlsEnabled);
+    c.field("PlayerInCar", &CarController::PlayerInCar);
+    c.field("mySkin", &CarController::mySkin);
+    c.property<float>(
+        "slipVelo", [](const CarController& x) { return x.slipVelo(); }, [](CarController&, float) {}, false);
+}
+
+namespace {
+
+// The change a ramp of `seconds` from 0 to 1 makes in `dt`. A ramp of no length is instant: 2 spans
+// every range these values have (-1..1 at most), so one frame reaches the end.
+float ramp(float dt, float seconds) { return seconds > 0 ? dt / seconds : 2.0f; }
+
+}  // namespace
+
+float CarController::slipVelo() const {
+    if (wheels.empty()) return 0;
+    float sum = 0;
+    for (const auto& w : wheels)
+        if (const Wheel* x = w.get()) sum += x->slipVelo;
+    return sum / static_cast<float>(wheels.size());
+}
+
+void CarController::start() {
+    RigidBody* body = getComponent<RigidBody>();
+    if (body) {
+        if (SceneObject* com = centerOfMass.get()) body->setCentreOfMass(com->localPosition());
+        body->setInertiaTensorScale(body->inertiaTensorScale() * inertiaFactor);
+    }
+    drivetrain = Ref<Drivetrain>(getComponent<Drivetrain>());
+}
+
+const char* CarController::missingPart() const {
+    if (!drivetrain.get()) return "no Drivetrain on its object";
+    if (!getComponent<RigidBody>()) return "no RigidBody on its object";
+    if (wheels.empty()) return "no wheels";
+    return nullptr;
+}
+
+float CarController::driftCorrection(float speed) const {
+    if (speed < 1) return 0;
+    const Wheel* first = wheels.empty() ? nullptr : wheels.front().get();
+    float maxAngle = first ? first->maxSteeringAngle : 0.0f;
+    if (maxAngle == 0) return 0;  // a first wheel that does not steer has nothing to correct with
+    Vec3 u = getComponent<RigidBody>()->velocity() / speed;
+    Vec3 f = object().forward();
+    return -std::asin(math::clamp(math::cross(u, f).y, -1.0f, 1.0f)) / (maxAngle * math::kPi / 180.0f);
+}
+
+void CarController::steer(float t, float v, float c, float dt) {
+    float& s = steering;
+    if (t == s) return;
+    const bool away = t < s ? s <= 0 : s >= 0;  // moving away from the centre, or across it
+    float T = away ? steerTime : steerReleaseTime;
+    float Tv = away ? veloSteerTime : veloSteerReleaseTime;
+    float denominator = T + v * Tv;
+    if (!(denominator > 0)) {
+        s = t;  // no time to take: straight to the target
+        return;
+    }
+    float r = 1.0f / denominator;
+    if (t < s) {
+        if (s > c) r *= (s - c) * steerCorrectionFactor + 1;
+        s = std::max(s - r * dt, t);
+    } else {
+        if (s < c) r *= (c - s) * steerCorrectionFactor + 1;
+        s = std::min(s + r * dt, t);
+    }
+}
+
+void CarController::update() {
+    if (const char* missing = missingPart()) {
+        if (!reported_) log().error("CarController on '" + object().path() + "': " + missing + ", so it cannot drive");
+        reported_ = true;
+        return;
+    }
+    const float dt = time().deltaTime;
+    const Input& in = input();
+    Drivetrain& dtr = *drivetrain.get();
+    const float v = math::length(getComponent<RigidBody>()->velocity());
+
+    SoundController::playerIn = controlsEnabled;
+    if (SceneObject* driver = PlayerInCar.get()) driver->setActive(controlsEnabled);
+
+    const float c = driftCorrection(v);
+    float target = 0;
+    if (in.getKey(KeyCode::A) && controlsEnabled) target = -1;
+    if (in.getKey(KeyCode::D) && controlsEnabled) target = 1;
+    steer(target, v, c, dt);
+
+    KeyCode accelerateKey = KeyCode::W, brakeKey = KeyCode::S;
+    if (dtr.automatic && dtr.gear == 0 && controlsEnabled) std::swap(accelerateKey, brakeKey);
+
+    const float slip = dtr.slipRatio;
+    if (in.getKey(KeyCode::LeftShift) && controlsEnabled) {
+        throttle += ramp(dt, throttleTime);
+        throttleInput += ramp(dt, throttleTime);
+    } else if (in.getKey(accelerateKey) && controlsEnabled) {
+        if (slip < 0.1f) throttle += ramp(dt, throttleTime);
+        else if (tractionControl) throttle -= ramp(dt, throttleReleaseTime);
+        else throttle += ramp(dt, throttleTimeTraction);
+        if (throttleInput < 0) throttleInput = 0;
+        brake = 0;
+        throttleInput += ramp(dt, throttleTime);
+    } else {
+        throttle -= ramp(dt, slip < 0.2f ? throttleReleaseTime : throttleReleaseTimeTraction);
+    }
+    throttle = math::clamp01(throttle);
+
+    if (in.getKey(brakeKey) && controlsEnabled) {
+        brake += ramp(dt, slip < 0.2f ? throttleTime : throttleTimeTraction);
+        throttle = 0;
+        throttleInput -= ramp(dt, throttleTime);
+    } else {
+        brake -= ramp(dt, slip < 0.2f ? throttleReleaseTime : throttleReleaseTimeTraction);
+    }
+    brake = math::clamp01(brake);
+    throttleInput = math::clamp(throttleInput, -1.0f, 1.0f);
+
+    handbrake = math::clamp01(handbrake + (in.getKey(KeyCode::Space) ? dt : -dt));
+
+    const float now = static_cast<float>(time().time);
+    const float g = shiftSpeed > 0 ? math::clamp01((now - lastShiftTime) / shiftSpeed) : 1.0f;
+    dtr.throttle = throttle * g;
+    dtr.throttleInput = throttleInput;
+
+    if (in.getKeyDown(KeyCode::X) && controlsEnabled) {
+        lastShiftTime = now;
+        dtr.ShiftUp();
+    }
+    if (in.getKeyDown(KeyCode::Z) && controlsEnabled) {
+        lastShiftTime = now;
+        dtr.ShiftDown();
+    }
+
+    for (const auto& w : wheels)
+        if (Wheel* x = w.get()) {
+            x->brake = brake;
+            x->handbrake = handbrake;
+            x->steering = steering;
+        }
+}
+
+void CarController::onGUI() {
+    auto& gui = world().system<Gui>();
+    gui.setSkin(mySkin);
+    if (!controlsEnabled) return;
+    RigidBody* body = getComponent<RigidBody>();
+    float kmh = body ? math::length(body->velocity()) * 3.6f : 0.0f;
+    const float y = static_cast<float>(gui.screenHeight()) - 50;
+    gui.label({100, y, 100, 400}, std::to_string(std::lround(kmh)), gui.customStyle(0));
+    gui.label({40, y, 100, 400}, "KM/H : ");
+}

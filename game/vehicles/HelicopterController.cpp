@@ -1,0 +1,182 @@
+#include "game/vehicles/HelicopterController.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/gui/GUISkin.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Renderer.h"
+
+#include <cmath>
+#include <cstdio>
+
+using namespace rm;
+
+float HelicopterController::max_Rotor_Velocity = 7200.0f;
+bool HelicopterController::main_Rotor_Active = true;
+bool HelicopterController::tail_Rotor_Active = true;
+
+RM_DESCRIBE(HelicopterController, "HelicopterController") {
+    using H = HelicopterController;
+    c.field("main_Rotor_GameObject", &H::main_Rotor_GameObject);
+    c.field("tail_Rotor_GameObject", &H::tail_Rotor_GameObject);
+    c.field("max_Rotor_Force", &H::max_Rotor_Force);
+    c.property<float>(
+        "max_Rotor_Velocity", [](const H&) { return H::max_Rotor_Velocity; }, [](H&, float) {}, false);
+    c.field("rotor_Velocity", &H::rotor_Velocity);
+    c.field("rotor_Rotation", &H::rotor_Rotation);
+    c.field("max_tail_Rotor_Force", &H::max_tail_Rotor_Force);
+    c.field("max_Tail_Rotor_Velocity", &H::max_Tail_Rotor_Velocity);
+    c.field("tail_Rotor_Velocity", &H::tail_Rotor_Velocity);
+    c.field("tail_Rotor_Rotation", &H::tail_Rotor_Rotation);
+    c.field("forward_Rotor_Torque_Multiplier", &H::forward_Rotor_Torque_Multiplier);
+    c.field("sideways_Rotor_Torque_Multiplier", &H::sideways_Rotor_Torque_Multiplier);
+    c.property<bool>(
+        "main_Rotor_Active", [](const H&) { return H::main_Rotor_Active; }, [](H&, bool) {}, false);
+    c.property<bool>(
+        "tail_Rotor_Active", [](const H&) { return H::tail_Rotor_Active; }, [](H&, bool) {}, false);
+    c.field("fuel", &H::fuel);
+    c.field("noFuelSoundGO", &H::noFuelSoundGO);
+    c.field("rotatorSound", &H::rotatorSound);
+    c.field("rotatorTextureGO1", &H::rotatorTextureGO1);
+    c.field("rotatorTextureGO2", &H::rotatorTextureGO2);
+    c.field("bladesTextureGO", &H::bladesTextureGO);
+    c.state("alpha", &H::alpha);
+    c.field("mySkin", &H::mySkin);
+    c.state("grounded", &H::grounded);
+    c.field("damaged", &H::damaged);
+    c.field("controlsEnabled", &H::controlsEnabled);
+    c.field("rayDistance", &H::rayDistance);
+    c.field("PlayerInCar", &H::PlayerInCar);
+}
+
+namespace {
+
+void showRenderer(const ObjectRef& o, bool on) {
+    if (SceneObject* x = o.get())
+        if (auto* r = x->getComponent<Renderer>()) r->setEnabled(on);
+}
+
+// Degrees kept in 0..period, so a long flight never loses the angle's precision.
+float wrap(float degrees, float period) {
+    degrees = std::fmod(degrees, period);
+    return degrees < 0 ? degrees + period : degrees;
+}
+
+}  // namespace
+
+void HelicopterController::awake() {
+    showRenderer(rotatorTextureGO1, false);
+    showRenderer(rotatorTextureGO2, false);
+}
+
+void HelicopterController::start() {
+    if (auto* audio = getComponent<AudioSource>()) {
+        audio->clip = rotatorSound;
+        audio->loop = true;
+        audio->play();
+    }
+}
+
+void HelicopterController::fixedUpdate() {
+    RigidBody* body = getComponent<RigidBody>();
+    const float dt = time().deltaTime;
+    const Input& in = input();
+    Vec3 control(0.0f);
+    if (controlsEnabled)
+        control = Vec3(in.getAxis("HeliVertical1") * forward_Rotor_Torque_Multiplier, 1.0f,
+                       -in.getAxis("HeliHorizontal2") * sideways_Rotor_Torque_Multiplier);
+    Vec3 torque(0.0f);
+    if (main_Rotor_Active) {
+        torque = control * max_Rotor_Force * rotor_Velocity;
+        if (body) body->addRelativeForce(Vec3(0, max_Rotor_Force * rotor_Velocity / 3, 0));
+        Quat q = object().rotation();
+        if (math::angle(math::up(), q * math::up()) < 80) {
+            Quat upright = math::euler(0, math::eulerAngles(q).y, 0);
+            object().setRotation(math::slerp(q, upright, dt * rotor_Velocity * 2));
+        }
+    }
+    if (tail_Rotor_Active) torque -= Vec3(0, 1, 0) * max_tail_Rotor_Force * tail_Rotor_Velocity;
+    if (body) body->addRelativeTorque(torque);
+    grounded = false;
+}
+
+void HelicopterController::groundTest() {
+    PhysicsWorld& physics = PhysicsWorld::of(world());
+    if (physics.rayCast(object().position(), -math::up(), hit, rayDistance, PhysicsWorld::defaultRaycastLayers()))
+        grounded = true;
+}
+
+void HelicopterController::setNoFuelSound(bool on) {
+    if (SceneObject* o = noFuelSoundGO.get())
+        if (auto* audio = o->getComponent<AudioSource>()) audio->setEnabled(on);
+}
+
+void HelicopterController::update() {
+    const float dt = time().deltaTime;
+    const Input& in = input();
+    if (auto* audio = getComponent<AudioSource>()) audio->pitch = rotor_Velocity;
+    alpha = rotor_Velocity;
+    if (SceneObject* blades = bladesTextureGO.get())
+        if (auto* r = blades->getComponent<Renderer>()) r->material.color = Color{1, 1, 1, 1.2f - alpha};
+
+    if (fuel > 0 && rotor_Velocity > 0.2f) fuel -= rotor_Velocity / 3 * dt;
+    showRenderer(rotatorTextureGO1, alpha > 0.2f);
+    showRenderer(rotatorTextureGO2, alpha > 0.2f);
+
+    const Quat q = object().rotation();
+    if (main_Rotor_Active)
+        if (SceneObject* rotor = main_Rotor_GameObject.get()) rotor->setRotation(q * math::euler(0, rotor_Rotation * 0.5f, 0));
+    if (tail_Rotor_Active)
+        if (SceneObject* rotor = tail_Rotor_GameObject.get()) rotor->setRotation(q * math::euler(tail_Rotor_Rotation, 0, 0));
+    // The main rotor's model turns at half the angle: a full turn of it is 720.
+    rotor_Rotation = wrap(rotor_Rotation + max_Rotor_Velocity * rotor_Velocity * dt, 720);
+    tail_Rotor_Rotation = wrap(tail_Rotor_Rotation + max_Tail_Rotor_Velocity * rotor_Velocity * dt, 360);
+
+    // Rotor forces of zero give no hover speed and no tail balance rather than a division by zero.
+    const RigidBody* body = getComponent<RigidBody>();
+    const float mass = body ? body->mass() : 0.0f;
+    const float gy = PhysicsWorld::of(world()).gravity().y;
+    const float hover = max_Rotor_Force != 0 ? mass * std::abs(gy / max_Rotor_Force) : 0.0f;
+    float e = max_tail_Rotor_Force != 0 ? max_Rotor_Force * rotor_Velocity / max_tail_Rotor_Force : 0.0f;
+
+    const float collective = in.getAxis("HeliVertical2");
+    const float yaw = in.getAxis("HeliHorizontal1");
+    if (damaged) {
+        controlsEnabled = false;
+        e -= yaw;
+    } else if (controlsEnabled) {
+        if (collective > 0.2f && fuel > 0.3f) rotor_Velocity += collective * 0.001f;
+        else if (collective == 0 && fuel > 0.3f)
+            rotor_Velocity = math::lerp(rotor_Velocity, random().range(0.796f, 0.797f), dt / 6);
+        if (collective < -0.2f) rotor_Velocity = math::lerp(rotor_Velocity, hover, dt / 3);
+        if (rotor_Velocity > 0.4f) e -= yaw;
+    } else {
+        rotor_Velocity = math::lerp(rotor_Velocity, 0.0f, dt / 20);
+        e = 0;
+    }
+    tail_Rotor_Velocity = e;
+
+    if (fuel < 0.3f) {
+        rotor_Velocity = math::lerp(rotor_Velocity, 0.0f, dt / 15);
+        setNoFuelSound(true);
+    }
+    if (grounded && rotor_Velocity < 0.1f && fuel <= 0) setNoFuelSound(false);
+    rotor_Velocity = math::clamp01(rotor_Velocity);
+    if (fuel < 0.1f) fuel = 0;
+    if (SceneObject* pilot = PlayerInCar.get()) pilot->setActive(controlsEnabled);
+}
+
+void HelicopterController::onGUI() {
+    auto& gui = world().system<Gui>();
+    gui.setSkin(mySkin);
+    if (!controlsEnabled) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(fuel));
+    gui.label({40, 40, 150, 80}, " Fuel: ");
+    gui.label({90, 40, 150, 80}, text, gui.customStyle(0));
+}

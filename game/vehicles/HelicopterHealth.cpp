@@ -1,0 +1,71 @@
+#include "game/vehicles/HelicopterHealth.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/gui/GUISkin.h"
+#include "engine/gui/Gui.h"
+#include "game/vehicles/HelicopterController.h"
+
+#include <cstdio>
+
+using namespace rm;
+
+RM_DESCRIBE(HelicopterHealth, "HelicopterHealth") {
+    c.field("maximumHitPoints", &HelicopterHealth::maximumHitPoints);
+    c.field("hitPoints", &HelicopterHealth::hitPoints);
+    c.field("deadReplacement", &HelicopterHealth::deadReplacement);
+    c.field("detonationDelay", &HelicopterHealth::detonationDelay);
+    c.field("explosion", &HelicopterHealth::explosion);
+    c.field("particle", &HelicopterHealth::particle);
+    c.field("controllScript", &HelicopterHealth::controllScript);
+    c.field("mySkin", &HelicopterHealth::mySkin);
+    c.state("callFunction", &HelicopterHealth::callFunction);
+    c.method<&HelicopterHealth::ApplyDamage>("ApplyDamage");
+    c.method<&HelicopterHealth::Detonate>("Detonate");
+}
+
+void HelicopterHealth::scheduleDetonation() {
+    // Once: the burning helicopter reaches zero frame after frame until it is gone.
+    if (scheduled_) return;
+    scheduled_ = true;
+    invoke("Detonate", detonationDelay);
+}
+
+void HelicopterHealth::update() {
+    if (hitPoints > maximumHitPoints * 0.5f) return;
+    if (SceneObject* fire = particle.get())
+        if (auto* audio = fire->getComponent<AudioSource>()) audio->setEnabled(true);
+    if (HelicopterController* heli = controllScript.get()) heli->damaged = true;
+    hitPoints -= 20 * time().deltaTime;
+    if (hitPoints <= 0) scheduleDetonation();
+}
+
+void HelicopterHealth::ApplyDamage(float damage) {
+    if (hitPoints <= 0) return;
+    hitPoints -= damage;
+    if (hitPoints <= 0) scheduleDetonation();
+}
+
+void HelicopterHealth::Detonate() {
+    if (callFunction) return;
+    callFunction = true;
+    const Vec3 p = object().position();
+    const Quat q = object().rotation();
+    if (explosion) world().spawn(explosion, p, q);
+    object().setActive(false);
+    if (deadReplacement) world().spawn(deadReplacement, p, q);
+    // Without a helicopter above it, this object is what goes.
+    world().destroy(object().parent() ? *object().parent() : object());
+}
+
+void HelicopterHealth::onGUI() {
+    auto& gui = world().system<Gui>();
+    gui.setSkin(mySkin);
+    const HelicopterController* heli = controllScript.get();
+    if (!heli || !heli->controlsEnabled) return;
+    const float y = static_cast<float>(gui.screenHeight()) - 50;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(hitPoints));  // the general number format
+    gui.label({40, y, 150, 80}, " Helicopter Health: ");
+    gui.label({170, y, 150, 80}, text, gui.customStyle(0));
+}

@@ -1,0 +1,18 @@
+#include "game/vehicles/RotorHit.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/Collision.h"
+
+using namespace rm;
+
+RM_DESCRIBE(RotorHit, "RotorHit") { c.field("hitPrefab", &RotorHit::hitPrefab); }
+
+void RotorHit::onTriggerEnter(Collider&) {
+    if (hitPrefab) world().spawn(hitPrefab, object().position(), object().rotation());
+}
+
+void RotorHit::onCollisionEnter(const Collision& collision) {
+    if (!hitPrefab || collision.contacts.empty()) return;
+    const ContactPoint& first = collision.contacts.front();
+    world().spawn(hitPrefab, first.point, math::fromToRotation(math::forward(), first.normal));
+}
