@@ -76,5 +76,6 @@ TEST(ShippedContent, TheSceneTableStartsOnTheMenuAndListsEveryScene) {
     EXPECT_EQ(names.front(), "mainmenu");
     for (auto& e : std::filesystem::directory_iterator(dir))
         if (e.path().extension() == ".json")
-            EXPECT_NE(std::find(names.begin(), names.end(), e.path().stem().string()), names.end()) << e.path();
+            EXPECT_NE(std::find(names.begin(), names.end(), e.path().stem().string()), names.end())
+                << e.path() << ": list the scene in content/scenes/scene-table.txt";
 }
