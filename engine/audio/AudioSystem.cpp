@@ -15,7 +15,7 @@ RM_DUMP_SECTION("audio", [](World& world) {
     if (!a) return Json::Value();
     Json::Value out(Json::objectValue);
     out["masterVolume"] = a->masterVolume();
-    out["soundsStarted"] = static_cast<Json::UInt64>(a->starts().size());
+    out["soundsStarted"] = static_cast<Json::UInt64>(a->startCount());
     return out;
 });
 
@@ -72,8 +72,10 @@ std::uint64_t AudioSystem::voiceStarted(const AudioSource& source, const AudioCl
                                {"position", "[" + jsonNumber(p.x) + "," + jsonNumber(p.y) + "," + jsonNumber(p.z) + "]"}});
     }
     if (output_) output_->voiceStarted(s, clip, source);
+    std::uint64_t voice = s.voice;
+    if (starts_.size() == kKeptStarts) starts_.pop_front();
     starts_.push_back(std::move(s));
-    return starts_.back().voice;
+    return voice;
 }
 
 void AudioSystem::setOutput(std::unique_ptr<AudioOutput> output) {

@@ -1,8 +1,10 @@
 #pragma once
-// The world's sound: the master volume, every sound source, and a record of every sound that
-// started. The record is the headless back end's whole output (tests and the trace read it); a
-// window build adds an AudioOutput that makes the same starts and stops audible, and no component
-// changes for it.
+// The world's sound: the master volume, every sound source, and a record of the sounds that
+// started. The record is the headless back end's whole output (tests read it, the trace writes each
+// start as it happens); a window build adds an AudioOutput that makes the same starts and stops
+// audible, and no component changes for it. A level plays sounds for as long as it runs, so the
+// record keeps the count of every start (the dump shows it) but only the latest kKeptStarts starts
+// themselves: memory stays flat however long the game goes on.
 //
 // Playback time is game time: every playing voice advances by the frame's scaled time at the end of
 // the frame, times its source's pitch, so a sound started anywhere in a frame has played one frame
@@ -11,6 +13,7 @@
 #include "engine/core/System.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,9 +62,12 @@ public:
     float masterVolume() const { return masterVolume_; }
     void setMasterVolume(float volume);  // clamped to 0..1
 
-    const std::vector<SoundStart>& starts() const { return starts_; }
+    static constexpr std::size_t kKeptStarts = 1024;
+    // The latest starts, oldest first (at most kKeptStarts), and those of one clip.
+    const std::deque<SoundStart>& starts() const { return starts_; }
     std::vector<SoundStart> startsOf(std::string_view clip) const;
     void clearStarts() { starts_.clear(); }
+    std::uint64_t startCount() const { return nextVoice_ - 1; }  // every start of the world's life
 
     // The output hears every start from here on; it is told the master volume at once.
     void setOutput(std::unique_ptr<AudioOutput> output);
@@ -80,7 +86,7 @@ public:
 private:
     float masterVolume_ = 1;
     std::uint64_t nextVoice_ = 1;
-    std::vector<SoundStart> starts_;
+    std::deque<SoundStart> starts_;
     std::vector<AudioSource*> sources_;
     std::unique_ptr<AudioOutput> output_;
 };

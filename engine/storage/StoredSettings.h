@@ -4,7 +4,7 @@
 // "<data folder>/settings.db"; the data folder is the run's (the runner passes --data-dir with
 // setRunDataDirectory before the first scene), or else the user's data folder:
 // $XDG_DATA_HOME/ravenmoor, or ~/.local/share/ravenmoor. The file opens on first use; see
-// SettingsDatabase.h for durability and for what happens to a damaged file.
+// SettingsDatabase.h for durability and for what happens to a damaged, busy or read-only file.
 #include "engine/core/System.h"
 #include "engine/storage/SettingsDatabase.h"
 

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/content/SceneDump.h"
 #include "engine/core/World.h"
 
 #include <gtest/gtest.h>
@@ -173,3 +174,16 @@ TEST(AudioClipManifest, ReadsLengthAndFileAndNamesEveryFault) {
 }
 
 }  // namespace
+
+TEST_F(AudioTest, TheRecordKeepsTheCountOfEveryStartButOnlyTheLatestStarts) {
+    auto& s = source();
+    const std::size_t total = AudioSystem::kKeptStarts + 6;
+    for (std::size_t i = 0; i < total; ++i) s.playOneShot(&click, 1.0f);
+    EXPECT_EQ(audio().startCount(), total);
+    ASSERT_EQ(audio().starts().size(), AudioSystem::kKeptStarts);
+    EXPECT_EQ(audio().starts().front().voice, 7u);  // the six oldest are gone
+    EXPECT_EQ(audio().starts().back().voice, total);
+    Json::Value dump;
+    ASSERT_TRUE(Json::Reader().parse(dumpWorld(world), dump));
+    EXPECT_EQ(dump["state"]["audio"]["soundsStarted"].asUInt64(), total);
+}

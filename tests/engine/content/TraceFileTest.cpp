@@ -74,7 +74,9 @@ TEST(TraceFile, KeepsLinesUntilItsFileOpensAndPutsTheFileAtItsPathOnlyWhenFinish
         log().info("while running");
         std::ifstream old(path);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "before\n");  // untouched while running
-        if (finish) EXPECT_TRUE(trace->finish());
+        if (finish) {
+            EXPECT_TRUE(trace->finish());
+        }
         trace.reset();
         std::ifstream now(path);
         std::string text(std::istreambuf_iterator<char>(now), {});

@@ -34,24 +34,19 @@ TEST(DurabilityTest, AKillMidStreamLosesNoAcknowledgedWriteAndLeavesTheFileWhole
     int next = 1;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        pid_t child = ::fork();
+        int fd = -1;
+        pid_t child = rmtest::forkWithPipe(fd);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            writeForever(file, next, fds[1]);
-        }
-        ::close(fds[1]);
+        if (child == 0) writeForever(file, next, fd);
         // Let it acknowledge a good number of writes, then kill it while it is writing the next.
         int last = next - 1, n = 0, seen = 0;
-        while (seen < 60 && ::read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) last = n, ++seen;
+        while (seen < 60 && ::read(fd, &n, sizeof n) == static_cast<ssize_t>(sizeof n)) last = n, ++seen;
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself: " << status;
-        while (::read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) last = n;  // acks still in the pipe
-        ::close(fds[0]);
+        while (::read(fd, &n, sizeof n) == static_cast<ssize_t>(sizeof n)) last = n;  // acks still in the pipe
+        ::close(fd);
         ASSERT_GE(last, next + 59);
 
         LogCapture logs;

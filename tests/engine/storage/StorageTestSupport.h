@@ -28,6 +28,22 @@ private:
     std::filesystem::path path_;
 };
 
+// Forks a child joined to the parent by a pipe: returns the child's id (0 in the child, -1 when it
+// cannot fork) and sets `end` to the pipe's write end in the child and its read end in the parent.
+inline pid_t forkWithPipe(int& end) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return -1;
+    }
+    ::close(pid == 0 ? fds[0] : fds[1]);
+    end = pid == 0 ? fds[1] : fds[0];
+    return pid;
+}
+
 inline std::string readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
