@@ -7,6 +7,7 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/content/SceneTable.h"
 #include "engine/content/TraceFile.h"
+#include "engine/core/ClassInfo.h"
 #include "engine/core/RunCounters.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <signal.h>
 #include <sysexits.h>
 #include <unistd.h>
@@ -117,6 +119,40 @@ bool outputsAreSafe(const std::vector<Output>& outputs, const Inputs& inputs) {
     return true;
 }
 
+// An output's folder must be there before the run, or a long run would end without its output.
+bool outputFoldersExist(const std::vector<Output>& outputs) {
+    for (auto& o : outputs) {
+        if (o.path.empty()) continue;
+        fs::path dir = fs::path(o.path).parent_path();
+        std::error_code ec;
+        if (dir.empty() || fs::is_directory(dir, ec)) continue;
+        std::fprintf(stderr, "ravenmoor: %s \"%s\": there is no folder \"%s\"\n", o.option, o.path.c_str(), dir.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+// A scripted button, axis or key that nothing read all run is most likely a misspelt name.
+void warnOfUnreadInputs(const InputTimeline& timeline, const std::string& file, const Input& input) {
+    using K = TimelineEvent::Kind;
+    std::set<std::string> warned;
+    for (auto& e : timeline.events()) {
+        const Input::NameSet* read = nullptr;
+        std::string name = e.name;
+        const char* what = "";
+        if (e.kind == K::Axis) read = &input.axesRead(), what = "axis";
+        else if (e.kind == K::ButtonDown || e.kind == K::ButtonUp) read = &input.buttonsRead(), what = "button";
+        else if ((e.kind == K::KeyDown || e.kind == K::KeyUp) && mouseButtonOf(keyCodeFromName(e.name)) < 0) {
+            read = &input.keysRead(), what = "key";
+            name = keyName(keyCodeFromName(e.name));
+        }
+        if (!read || read->count(name) || !warned.insert(std::string(what) + " " + name).second) continue;
+        std::string near = nearestName(name, std::vector<std::string>(read->begin(), read->end()));
+        std::fprintf(stderr, "%s:%d: warning: nothing in this run reads the %s \"%s\"%s\n", file.c_str(), e.line, what,
+                     e.name.c_str(), near.empty() ? "" : (" (did you mean \"" + near + "\"?)").c_str());
+    }
+}
+
 void addLoaded(Inputs& inputs, const SceneLoadResult& r) {
     for (std::size_t i = 0; i < r.files.size(); ++i) inputs.add(i == 0 ? "scene file" : "included file", r.files[i]);
 }
@@ -146,6 +182,7 @@ int runScene(const RunOptions& o) {
     std::vector<Output> outputs = {{"--trace", o.trace}, {"--dump", o.dump}, {"--audio-out", o.audioOut}};
     inputs.add("scene file", o.scene);
     if (!outputsAreSafe(outputs, inputs)) return EX_USAGE;
+    if (!outputFoldersExist(outputs)) return EX_CANTCREAT;
 
     WorldOptions wo;
     wo.seed = o.seed;
@@ -286,6 +323,7 @@ int runScene(const RunOptions& o) {
     }
     device.notifyQuit();
     std::fflush(stdout);
+    if (timeline) warnOfUnreadInputs(*timeline, o.input, world.input());
 
     // A scene loaded during the run may have been read from where an output is to go.
     if (!outputsAreSafe(outputs, inputs)) return EX_USAGE;
@@ -325,15 +363,22 @@ int runScene(const RunOptions& o) {
 }
 
 int validateFiles(const std::vector<std::string>& files) {
-    bool unreadable = false, bad = false;
+    bool unreadable = false;
+    std::size_t errors = 0, badFiles = 0;
     for (auto& f : files) {
         SceneLoadResult r = validateContentFile(f);
         printDiagnostics(r.diagnostics);
         unreadable = unreadable || r.unreadable;
-        bad = bad || !r.ok;
+        if (!r.ok) {
+            errors += std::max<std::size_t>(r.diagnostics.size(), 1);
+            ++badFiles;
+        }
     }
+    if (badFiles)
+        std::fprintf(stderr, "ravenmoor: %zu %s in %zu %s\n", errors, errors == 1 ? "error" : "errors", badFiles,
+                     badFiles == 1 ? "file" : "files");
     if (unreadable) return EX_NOINPUT;
-    if (bad) return EX_DATAERR;
+    if (badFiles) return EX_DATAERR;
     std::fprintf(stderr, "ravenmoor: %zu %s ok\n", files.size(), files.size() == 1 ? "file" : "files");
     return EX_OK;
 }

@@ -72,6 +72,8 @@ const Json::Value* listAt(const JsonSource& src, Diagnostics& out, const Json::V
 
 }  // namespace
 
+static void pathsBelow(const PlanCursor& root, const std::string& prefix, std::vector<std::string>& out);
+
 // ---------------------------------------------------------------------------------------------
 // the tree as it will be built
 
@@ -651,8 +653,11 @@ bool SceneCompiler::compileInstance(const Scope& s, const Json::Value& j, std::v
                 start = slash + 1;
             }
             if (!found) {
+                std::vector<std::string> paths;
+                pathsBelow(PlanCursor(t.plan->root), "", paths);
                 src.error(out_, src.keyOf(*m.value), prefixed(where, "\"overrides\": template " + inQuotes(t.plan->name) +
-                                                                        " has no object " + inQuotes(m.name) + " under its root"));
+                                                                        " has no object " + inQuotes(m.name) + " under its root" +
+                                                                        didYouMean(nearestName(m.name, paths))));
                 continue;
             }
             Where owhere(&where, "override", m.name);
@@ -828,27 +833,40 @@ bool SceneCompiler::findPath(const Scope& s, const std::string& path, std::vecto
     }
 }
 
-std::vector<std::string> SceneCompiler::scopeNames(const Scope& s) const {
-    // Every path and id a reference could have meant; only built when a reference is wrong.
-    std::vector<std::string> out;
-    for (auto& [id, e] : s.file->ids)
-        if (e.scope == s.templateName) out.push_back(id);
+// The paths of every object below `root` ("prefix" + "a", "a/b", ...); only built when a name is
+// wrong, and capped so a huge tree costs little even then.
+static void pathsBelow(const PlanCursor& root, const std::string& prefix, std::vector<std::string>& out) {
     std::vector<std::pair<PlanCursor, std::string>> stack;
-    if (s.templateRoot) stack.emplace_back(PlanCursor(*s.templateRoot), s.templateRoot->name);
-    else
-        for (auto& r : sceneRoots_) stack.emplace_back(PlanCursor(r), r.name);
-    while (!stack.empty() && out.size() < 20000) {
-        auto [n, p] = std::move(stack.back());
-        stack.pop_back();
-        out.push_back(p);
+    auto pushChildren = [&stack](const PlanCursor& n, const std::string& at) {
         std::vector<const NodePlan*> kids;
         n.children(kids);
         for (std::size_t k = 0; k < kids.size(); ++k) {
             PlanCursor c = n;
             c.down(k);
-            stack.emplace_back(std::move(c), p + "/" + kids[k]->name);
+            stack.emplace_back(std::move(c), at + kids[k]->name);
         }
+    };
+    pushChildren(root, prefix);
+    while (!stack.empty() && out.size() < 20000) {
+        auto [n, p] = std::move(stack.back());
+        stack.pop_back();
+        out.push_back(p);
+        pushChildren(n, p + "/");
     }
+}
+
+std::vector<std::string> SceneCompiler::scopeNames(const Scope& s) const {
+    // Every path and id a reference could have meant; only built when a reference is wrong.
+    std::vector<std::string> out;
+    for (auto& [id, e] : s.file->ids)
+        if (e.scope == s.templateName) out.push_back(id);
+    auto withRoot = [&out](const NodePlan& r) {
+        out.push_back(r.name);
+        pathsBelow(PlanCursor(r), r.name + "/", out);
+    };
+    if (s.templateRoot) withRoot(*s.templateRoot);
+    else
+        for (auto& r : sceneRoots_) withRoot(r);
     for (auto& n : templateOrder_) out.push_back(n);
     return out;
 }
@@ -1039,13 +1057,14 @@ bool SceneCompiler::compile(const std::string& fileName, const std::string* text
     SourceFile* main = addFile(fileName, *text, true);
     if (!main->json->ok()) return true;
     readIncludes(*main);
-    std::vector<SourceFile*> usable;
+    // Past a file that is not JSON, every name it defines would be reported missing: its syntax
+    // errors are the only true ones.
     for (auto& f : files_)
-        if (f->json->ok()) usable.push_back(f.get());
-    for (auto* f : usable) checkTopLevel(*f);
-    for (auto* f : usable) readLayers(*f);
-    for (auto* f : usable) readAssets(*f);
-    for (auto* f : usable) collectTemplates(*f);
+        if (!f->json->ok()) return true;
+    for (auto& f : files_) checkTopLevel(*f);
+    for (auto& f : files_) readLayers(*f);
+    for (auto& f : files_) readAssets(*f);
+    for (auto& f : files_) collectTemplates(*f);
 
     const Json::Value& root = main->json->root();
     isScene_ = root.isMember("objects");

@@ -89,7 +89,14 @@ static std::string canonicalKey(std::string_view n) {
     return s;
 }
 
+namespace {
+void noteRead(Input::NameSet& set, std::string_view name) {
+    if (set.find(name) == set.end()) set.emplace(name);
+}
+}  // namespace
+
 float Input::getAxis(std::string_view name) const {
+    noteRead(axesRead_, name);
     if (name == "Mouse X") return mouseX_;
     if (name == "Mouse Y") return mouseY_;
     if (name == "Mouse ScrollWheel") return scroll_;
@@ -97,19 +104,22 @@ float Input::getAxis(std::string_view name) const {
     return it == axes_.end() ? 0.0f : it->second;
 }
 
-bool Input::getButton(std::string_view n) const { return buttonsHeld_.count(n) > 0; }
-bool Input::getButtonDown(std::string_view n) const { return buttonsDown_.count(n) > 0; }
-bool Input::getButtonUp(std::string_view n) const { return buttonsUp_.count(n) > 0; }
+bool Input::getButton(std::string_view n) const { return noteRead(buttonsRead_, n), buttonsHeld_.count(n) > 0; }
+bool Input::getButtonDown(std::string_view n) const { return noteRead(buttonsRead_, n), buttonsDown_.count(n) > 0; }
+bool Input::getButtonUp(std::string_view n) const { return noteRead(buttonsRead_, n), buttonsUp_.count(n) > 0; }
 // A mouse button read or pressed as a key is the mouse button itself, so the two never disagree.
 bool Input::getKey(std::string_view n) const {
+    noteRead(keysRead_, canonicalKey(n));
     int b = mouseButtonOf(keyCodeFromName(n));
     return b >= 0 ? getMouseButton(b) : keysHeld_.count(canonicalKey(n)) > 0;
 }
 bool Input::getKeyDown(std::string_view n) const {
+    noteRead(keysRead_, canonicalKey(n));
     int b = mouseButtonOf(keyCodeFromName(n));
     return b >= 0 ? getMouseButtonDown(b) : keysDown_.count(canonicalKey(n)) > 0;
 }
 bool Input::getKeyUp(std::string_view n) const {
+    noteRead(keysRead_, canonicalKey(n));
     int b = mouseButtonOf(keyCodeFromName(n));
     return b >= 0 ? getMouseButtonUp(b) : keysUp_.count(canonicalKey(n)) > 0;
 }

@@ -100,6 +100,13 @@ public:
     // not controls and are left alone.
     void resetInputAxes();
 
+    // Every axis, button and key name something asked for (keys by their canonical name), so a run
+    // can say which of its scripted inputs nothing read.
+    using NameSet = std::set<std::string, std::less<>>;
+    const NameSet& axesRead() const { return axesRead_; }
+    const NameSet& buttonsRead() const { return buttonsRead_; }
+    const NameSet& keysRead() const { return keysRead_; }
+
     // Writes, by an input source during feed (or by tests).
     void setAxis(std::string_view name, float value);
     void buttonDown(std::string_view name);
@@ -134,6 +141,7 @@ private:
     std::vector<Touch> touches_;
     bool cursorLocked_ = false, cursorVisible_ = true;
     std::vector<ExternalEvent> events_;
+    mutable NameSet axesRead_, buttonsRead_, keysRead_;
     std::shared_ptr<InputSource> source_;
 };
 

@@ -94,6 +94,45 @@ TEST(Runner, ErrorsGoToStandardErrorWithTheirPlace) {
     EXPECT_NE(r.out.find("validate"), std::string::npos);
 }
 
+// Each fault gets one message that names what was meant, and a failed check says how much failed.
+TEST(Runner, ErrorsNameWhatWasMeant) {
+    const std::string starter = std::string(RM_CONTENT_DIR) + "/scenes/starter.json";
+    const std::string dir = tempDir();
+    struct Case {
+        std::string args;
+        int code;
+        std::string err;  // the whole of standard error, up to the closing summary of a run
+    };
+    const Case cases[] = {
+        // A syntax error in an included file, and nothing after it about the names that file defines.
+        {"validate " + kDir + "broken-include.json", 65,
+         kDir + "broken-templates.json:1:43: error: syntax: Missing ',' or '}' in object declaration\n"
+                "ravenmoor: 1 error in 1 file\n"},
+        {"validate " + kDir + "misspelt-names.json " + kDir + "fire.json " + kDir + "bad.json", 65,
+         kDir + "misspelt-names.json:4:54: error: object \"Box\": \"overrides\": template \"box\" has no object "
+                "\"Lid/Hinje\" under its root (did you mean \"Lid/Hinge\"?)\n" +
+             kDir + "misspelt-names.json:5:69: error: object \"Wind\", component \"AudioSource\", field \"clip\": "
+                    "unknown AudioClip \"wnd\" (did you mean \"wind\"?)\n" +
+             kDir + "bad.json:1:55: error: object \"Fire\": unknown component type \"FireButon\" (did you mean \"FireButton\"?)\n"
+                    "ravenmoor: 3 errors in 2 files\n"},
+        // A scripted button nothing reads is named once, with the one the game reads.
+        {"run " + starter + " --seconds 2 --input " + kDir + "misspelt-button.txt", 0,
+         kDir + "misspelt-button.txt:2: warning: nothing in this run reads the button \"Jupm\" (did you mean \"Jump\"?)\n"},
+        // An output's folder is looked for before the run: no trace is begun.
+        {"run " + kDir + "fire.json --frames 100000 --trace " + dir + "/never.jsonl --dump /nonexistent-dir/dump.json", 73,
+         "ravenmoor: --dump \"/nonexistent-dir/dump.json\": there is no folder \"/nonexistent-dir\"\n"},
+    };
+    for (const auto& c : cases) {
+        Result r = ravenmoor(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
+        bool ran = c.args.rfind("run", 0) == 0 && c.code == 0;
+        std::string err = ran ? r.err.substr(0, c.err.size()) : r.err;
+        EXPECT_EQ(err, c.err) << c.args;
+        if (ran) EXPECT_EQ(r.err.find("warning", c.err.size()), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/never.jsonl"));
+}
+
 TEST(Runner, TheSameSceneSeedAndInputGiveTheSameOutputAndHash) {
     std::string args = "run " + kDir + "fire.json --seconds 0.5 --seed 7 --input " + kDir + "tap.txt";
     Result a = ravenmoor(args), b = ravenmoor(args);
