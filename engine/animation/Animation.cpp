@@ -11,14 +11,14 @@ namespace rm {
 
 RM_DESCRIBE(Animation, "Animation") {
     c.about("Plays its object's named animation clips: play, cross-fade, queue, with speed, wrap mode and layer.");
-    c.field("clip", &Animation::clip);
-    c.field("clips", &Animation::clips);
-    c.field("playAutomatically", &Animation::playAutomatically);
+    c.field("clip", &Animation::clip).means("the default clip");
+    c.field("clips", &Animation::clips).means("every clip it can play, each by its name");
+    c.field("playAutomatically", &Animation::playAutomatically).means("plays the default clip when the component starts");
     c.property<WrapMode>("wrapMode", [](const Animation& a) { return a.wrapMode(); },
-                         [](Animation& a, WrapMode m) { a.setWrapMode(m); });
+                         [](Animation& a, WrapMode m) { a.setWrapMode(m); }).means("what a clip does at its end, unless the clip says");
     // What plays is state: a copy starts from the scene's settings, not mid-clip.
     c.property<std::vector<std::string>>("playing", [](const Animation& a) { return a.playingNames(); },
-                                         [](Animation&, const std::vector<std::string>&) {}, false);
+                                         [](Animation&, const std::vector<std::string>&) {}, false).means("the clips playing now");
 }
 
 // ---- states -------------------------------------------------------------------------------------

@@ -11,14 +11,14 @@ namespace rm {
 
 RM_DESCRIBE(AudioSource, "AudioSource") {
     c.about("Plays sound clips from its object: its own clip (looped or once) and one-shots over it.");
-    c.field("clip", &AudioSource::clip);
-    c.field("volume", &AudioSource::volume);
-    c.field("pitch", &AudioSource::pitch);
-    c.field("loop", &AudioSource::loop);
-    c.field("playOnAwake", &AudioSource::playOnAwake);
+    c.field("clip", &AudioSource::clip).means("the source's own sound");
+    c.field("volume", &AudioSource::volume).means("from 0 to 1");
+    c.field("pitch", &AudioSource::pitch).means("playback rate; 0 or less holds the sound");
+    c.field("loop", &AudioSource::loop).means("the clip starts again at its end");
+    c.field("playOnAwake", &AudioSource::playOnAwake).means("plays the clip whenever the source becomes active");
     // A copy of a playing source starts silent; its own play-on-awake decides.
-    c.property<bool>("isPlaying", [](const AudioSource& s) { return s.isPlaying(); }, [](AudioSource&, bool) {}, false);
-    c.property<float>("time", [](const AudioSource& s) { return s.time(); }, [](AudioSource&, float) {}, false);
+    c.property<bool>("isPlaying", [](const AudioSource& s) { return s.isPlaying(); }, [](AudioSource&, bool) {}, false).means("the clip is playing");
+    c.property<float>("time", [](const AudioSource& s) { return s.time(); }, [](AudioSource&, float) {}, false).means("seconds into the clip");
     c.validate([](const AudioSource& s, std::vector<FieldProblem>& out) {
         if (!(s.volume >= 0 && s.volume <= 1)) out.push_back({"volume", "expected a volume from 0 to 1"});
         if (!std::isfinite(s.pitch)) out.push_back({"pitch", "expected a finite pitch"});

@@ -8,7 +8,7 @@ namespace rm {
 RM_DESCRIBE(BoxCollider, "BoxCollider") {
     c.about("A box-shaped collider of `size` along its object's axes; a trigger volume when isTrigger.");
     c.base<Collider>();
-    c.property<Vec3>("size", [](const BoxCollider& x) { return x.size(); }, [](BoxCollider& x, Vec3 v) { x.setSize(v); });
+    c.property<Vec3>("size", [](const BoxCollider& x) { return x.size(); }, [](BoxCollider& x, Vec3 v) { x.setSize(v); }).means("the sides in metres along the object's axes, before its scale");
     c.validate([](const BoxCollider& x, std::vector<FieldProblem>& out) {
         Vec3 s = x.size();
         if (!(s.x > 0 && s.y > 0 && s.z > 0) || !std::isfinite(s.x + s.y + s.z))

@@ -10,11 +10,11 @@ RM_DESCRIBE(CapsuleCollider, "CapsuleCollider") {
     c.about("A capsule-shaped collider along one of its object's axes; a trigger volume when isTrigger.");
     c.base<Collider>();
     c.property<float>("radius", [](const CapsuleCollider& x) { return x.radius(); },
-                      [](CapsuleCollider& x, float v) { x.setRadius(v); });
+                      [](CapsuleCollider& x, float v) { x.setRadius(v); }).means("metres, before the object's scale");
     c.property<float>("height", [](const CapsuleCollider& x) { return x.height(); },
-                      [](CapsuleCollider& x, float v) { x.setHeight(v); });
+                      [](CapsuleCollider& x, float v) { x.setHeight(v); }).means("the whole length, caps included");
     c.property<int>("direction", [](const CapsuleCollider& x) { return x.direction(); },
-                    [](CapsuleCollider& x, int v) { x.setDirection(v); });
+                    [](CapsuleCollider& x, int v) { x.setDirection(v); }).means("the axis it lies along: 0 x, 1 y, 2 z");
     c.validate([](const CapsuleCollider& x, std::vector<FieldProblem>& out) {
         if (!(x.radius() > 0) || !std::isfinite(x.radius()))
             out.push_back({"radius", "a capsule's radius must be more than zero, not " + std::to_string(x.radius())});

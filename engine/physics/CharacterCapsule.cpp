@@ -97,24 +97,24 @@ RM_DESCRIBE(CharacterCapsule, "CharacterCapsule") {
             out.push_back({"", "a CharacterCapsule and a RigidBody on one object fight over its pose; keep one"});
     });
     c.property<float>("radius", [](const CharacterCapsule& x) { return x.radius(); },
-                      [](CharacterCapsule& x, float v) { x.setRadius(v); });
+                      [](CharacterCapsule& x, float v) { x.setRadius(v); }).means("metres");
     c.property<float>("height", [](const CharacterCapsule& x) { return x.height(); },
-                      [](CharacterCapsule& x, float v) { x.setHeight(v); });
+                      [](CharacterCapsule& x, float v) { x.setHeight(v); }).means("the whole length, caps included");
     c.property<Vec3>("centre", [](const CharacterCapsule& x) { return x.centre(); },
-                     [](CharacterCapsule& x, Vec3 v) { x.setCentre(v); });
+                     [](CharacterCapsule& x, Vec3 v) { x.setCentre(v); }).means("offset of the capsule from the object's origin");
     c.property<float>("slopeLimit", [](const CharacterCapsule& x) { return x.slopeLimit(); },
-                      [](CharacterCapsule& x, float v) { x.setSlopeLimit(v); });
+                      [](CharacterCapsule& x, float v) { x.setSlopeLimit(v); }).means("steepest walkable ground, degrees from level");
     c.property<float>("stepOffset", [](const CharacterCapsule& x) { return x.stepOffset(); },
-                      [](CharacterCapsule& x, float v) { x.setStepOffset(v); });
+                      [](CharacterCapsule& x, float v) { x.setStepOffset(v); }).means("highest step climbed without a jump, metres");
     c.property<float>("skinWidth", [](const CharacterCapsule& x) { return x.skinWidth(); },
-                      [](CharacterCapsule& x, float v) { x.setSkinWidth(v); });
+                      [](CharacterCapsule& x, float v) { x.setSkinWidth(v); }).means("gap kept from surfaces, metres");
     c.property<bool>(
-        "isGrounded", [](const CharacterCapsule& x) { return x.isGrounded(); }, [](CharacterCapsule&, bool) {}, false);
+        "isGrounded", [](const CharacterCapsule& x) { return x.isGrounded(); }, [](CharacterCapsule&, bool) {}, false).means("the last move touched ground below");
     c.property<int>(
         "collisionFlags", [](const CharacterCapsule& x) { return static_cast<int>(x.collisionFlags()); },
-        [](CharacterCapsule&, int) {}, false);
+        [](CharacterCapsule&, int) {}, false).means("the last move's contacts: 1 sides, 2 above, 4 below");
     c.property<Vec3>(
-        "velocity", [](const CharacterCapsule& x) { return x.velocity(); }, [](CharacterCapsule&, Vec3) {}, false);
+        "velocity", [](const CharacterCapsule& x) { return x.velocity(); }, [](CharacterCapsule&, Vec3) {}, false).means("the last move's displacement over its time, m/s");
     c.validate([](const CharacterCapsule& x, std::vector<FieldProblem>& out) {
         auto positive = [&](const char* field, float v, const char* what) {
             if (!(v > 0) || !std::isfinite(v))

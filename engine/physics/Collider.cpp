@@ -40,11 +40,11 @@ void validateColliderBase(const Collider& c, std::vector<FieldProblem>& out) {
 
 RM_DESCRIBE(Collider, "Collider") {
     c.about("The shared part of every collider: trigger or solid, and its material.");
-    c.property<Vec3>("centre", [](const Collider& x) { return x.centre(); }, [](Collider& x, Vec3 v) { x.setCentre(v); });
-    c.property<bool>("isTrigger", [](const Collider& x) { return x.isTrigger(); }, [](Collider& x, bool v) { x.setTrigger(v); });
-    c.property<float>("friction", [](const Collider& x) { return x.friction(); }, [](Collider& x, float v) { x.setFriction(v); });
+    c.property<Vec3>("centre", [](const Collider& x) { return x.centre(); }, [](Collider& x, Vec3 v) { x.setCentre(v); }).means("offset of the shape from the object's origin, local axes");
+    c.property<bool>("isTrigger", [](const Collider& x) { return x.isTrigger(); }, [](Collider& x, bool v) { x.setTrigger(v); }).means("a volume that reports what enters it instead of a solid");
+    c.property<float>("friction", [](const Collider& x) { return x.friction(); }, [](Collider& x, float v) { x.setFriction(v); }).means("surface friction, 0 or more");
     c.property<float>("bounciness", [](const Collider& x) { return x.bounciness(); },
-                      [](Collider& x, float v) { x.setBounciness(v); });
+                      [](Collider& x, float v) { x.setBounciness(v); }).means("from 0 (none) to 1");
     c.validate(&validateColliderBase);
     c.validateAttached([](const Collider& x, std::vector<FieldProblem>& out) {
         if (const char* what = outOfRangeShape(x))

@@ -43,11 +43,11 @@ RM_DESCRIBE(MeshCollider, "MeshCollider") {
     c.base<Collider>();
     c.property<std::vector<Vec3>>(
         "vertices", [](const MeshCollider& x) { return x.vertices(); },
-        [](MeshCollider& x, std::vector<Vec3> v) { x.setMesh(std::move(v), x.triangles()); });
+        [](MeshCollider& x, std::vector<Vec3> v) { x.setMesh(std::move(v), x.triangles()); }).means("the mesh's points in the object's local axes");
     c.property<std::vector<int>>(
         "triangles", [](const MeshCollider& x) { return x.triangles(); },
-        [](MeshCollider& x, std::vector<int> t) { x.setMesh(x.vertices(), std::move(t)); });
-    c.property<bool>("convex", [](const MeshCollider& x) { return x.convex(); }, [](MeshCollider& x, bool v) { x.setConvex(v); });
+        [](MeshCollider& x, std::vector<int> t) { x.setMesh(x.vertices(), std::move(t)); }).means("three vertex indices a triangle");
+    c.property<bool>("convex", [](const MeshCollider& x) { return x.convex(); }, [](MeshCollider& x, bool v) { x.setConvex(v); }).means("collide as the hull of the vertices (needed on a moving body)");
     c.validate([](const MeshCollider& x, std::vector<FieldProblem>& out) {
         std::string problem = x.meshProblem();
         if (!problem.empty()) out.push_back({x.vertices().empty() ? "vertices" : "triangles", problem});

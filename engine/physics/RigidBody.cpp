@@ -20,39 +20,39 @@ static bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 
 RM_DESCRIBE(RigidBody, "RigidBody") {
     c.about("Makes its object a body the physics moves: mass, drag, gravity, forces; kinematic when moved by code.");
-    c.property<float>("mass", [](const RigidBody& x) { return x.mass(); }, [](RigidBody& x, float v) { x.setMass(v); });
-    c.property<float>("drag", [](const RigidBody& x) { return x.drag(); }, [](RigidBody& x, float v) { x.setDrag(v); });
+    c.property<float>("mass", [](const RigidBody& x) { return x.mass(); }, [](RigidBody& x, float v) { x.setMass(v); }).means("kilograms, more than zero");
+    c.property<float>("drag", [](const RigidBody& x) { return x.drag(); }, [](RigidBody& x, float v) { x.setDrag(v); }).means("velocity lost per second (0: none)");
     c.property<float>("angularDrag", [](const RigidBody& x) { return x.angularDrag(); },
-                      [](RigidBody& x, float v) { x.setAngularDrag(v); });
+                      [](RigidBody& x, float v) { x.setAngularDrag(v); }).means("spin lost per second");
     c.property<bool>("useGravity", [](const RigidBody& x) { return x.useGravity(); },
-                     [](RigidBody& x, bool v) { x.setUseGravity(v); });
+                     [](RigidBody& x, bool v) { x.setUseGravity(v); }).means("falls under the world's gravity");
     c.property<bool>("isKinematic", [](const RigidBody& x) { return x.isKinematic(); },
-                     [](RigidBody& x, bool v) { x.setKinematic(v); });
+                     [](RigidBody& x, bool v) { x.setKinematic(v); }).means("moved by code, not by forces; pushes what it moves into");
     c.property<bool>("freezeRotation", [](const RigidBody& x) { return x.freezeRotation(); },
-                     [](RigidBody& x, bool v) { x.setFreezeRotation(v); });
+                     [](RigidBody& x, bool v) { x.setFreezeRotation(v); }).means("never turned by the physics, on any axis");
     c.property<bool>("freezePositionX", [](const RigidBody& x) { return x.freezePosition(0); },
-                     [](RigidBody& x, bool v) { x.setFreezePosition(0, v); });
+                     [](RigidBody& x, bool v) { x.setFreezePosition(0, v); }).means("never moved along world x by the physics");
     c.property<bool>("freezePositionY", [](const RigidBody& x) { return x.freezePosition(1); },
-                     [](RigidBody& x, bool v) { x.setFreezePosition(1, v); });
+                     [](RigidBody& x, bool v) { x.setFreezePosition(1, v); }).means("never moved along world y by the physics");
     c.property<bool>("freezePositionZ", [](const RigidBody& x) { return x.freezePosition(2); },
-                     [](RigidBody& x, bool v) { x.setFreezePosition(2, v); });
+                     [](RigidBody& x, bool v) { x.setFreezePosition(2, v); }).means("never moved along world z by the physics");
     c.property<bool>("freezeRotationX", [](const RigidBody& x) { return x.freezeRotationAxis(0); },
-                     [](RigidBody& x, bool v) { x.setFreezeRotationAxis(0, v); });
+                     [](RigidBody& x, bool v) { x.setFreezeRotationAxis(0, v); }).means("never turned about world x by the physics");
     c.property<bool>("freezeRotationY", [](const RigidBody& x) { return x.freezeRotationAxis(1); },
-                     [](RigidBody& x, bool v) { x.setFreezeRotationAxis(1, v); });
+                     [](RigidBody& x, bool v) { x.setFreezeRotationAxis(1, v); }).means("never turned about world y by the physics");
     c.property<bool>("freezeRotationZ", [](const RigidBody& x) { return x.freezeRotationAxis(2); },
-                     [](RigidBody& x, bool v) { x.setFreezeRotationAxis(2, v); });
+                     [](RigidBody& x, bool v) { x.setFreezeRotationAxis(2, v); }).means("never turned about world z by the physics");
     // Before automaticCentreOfMass: setting the centre turns the automatic one off, and a copy
     // must end with the original's flag.
     c.property<Vec3>("centreOfMass", [](const RigidBody& x) { return x.centreOfMass(); },
-                     [](RigidBody& x, Vec3 v) { x.setCentreOfMass(v); });
+                     [](RigidBody& x, Vec3 v) { x.setCentreOfMass(v); }).means("in the object's local axes; setting it turns the automatic one off");
     c.property<bool>("automaticCentreOfMass", [](const RigidBody& x) { return x.automaticCentreOfMass(); },
-                     [](RigidBody& x, bool v) { x.setAutomaticCentreOfMass(v); });
+                     [](RigidBody& x, bool v) { x.setAutomaticCentreOfMass(v); }).means("the centre of mass worked out from the colliders");
     c.property<Vec3>("inertiaTensorScale", [](const RigidBody& x) { return x.inertiaTensorScale(); },
-                     [](RigidBody& x, Vec3 v) { x.setInertiaTensorScale(v); });
-    c.property<Vec3>("velocity", [](const RigidBody& x) { return x.velocity(); }, [](RigidBody& x, Vec3 v) { x.setVelocity(v); });
+                     [](RigidBody& x, Vec3 v) { x.setInertiaTensorScale(v); }).means("multiplies the inertia from the colliders, per local axis");
+    c.property<Vec3>("velocity", [](const RigidBody& x) { return x.velocity(); }, [](RigidBody& x, Vec3 v) { x.setVelocity(v); }).means("metres per second, world axes");
     c.property<Vec3>("angularVelocity", [](const RigidBody& x) { return x.angularVelocity(); },
-                     [](RigidBody& x, Vec3 v) { x.setAngularVelocity(v); });
+                     [](RigidBody& x, Vec3 v) { x.setAngularVelocity(v); }).means("degrees per second, world axes");
     c.validate([](const RigidBody& x, std::vector<FieldProblem>& out) {
         if (!(x.mass() > 0) || !std::isfinite(x.mass()))
             out.push_back({"mass", "mass must be more than zero, not " + std::to_string(x.mass())});

@@ -10,7 +10,7 @@ RM_DESCRIBE(SphereCollider, "SphereCollider") {
     c.about("A sphere-shaped collider; a trigger volume when isTrigger.");
     c.base<Collider>();
     c.property<float>("radius", [](const SphereCollider& x) { return x.radius(); },
-                      [](SphereCollider& x, float v) { x.setRadius(v); });
+                      [](SphereCollider& x, float v) { x.setRadius(v); }).means("metres, before the object's scale");
     c.validate([](const SphereCollider& x, std::vector<FieldProblem>& out) {
         if (!(x.radius() > 0) || !std::isfinite(x.radius()))
             out.push_back({"radius", "a sphere's radius must be more than zero, not " + std::to_string(x.radius())});

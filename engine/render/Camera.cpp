@@ -10,14 +10,14 @@ namespace rm {
 
 RM_DESCRIBE(Camera, "Camera") {
     c.about("A view of the world, drawn in its part of the screen at its field of view; cameras draw in rising depth.");
-    c.field("fieldOfView", &Camera::fieldOfView);
-    c.field("nearClipPlane", &Camera::nearClipPlane);
-    c.field("farClipPlane", &Camera::farClipPlane);
-    c.field("depth", &Camera::depth);
-    c.field("rect", &Camera::rect);
-    c.field("cullingMask", &Camera::cullingMask);
-    c.property<Rect>("pixelRect", [](const Camera& cam) { return cam.pixelRect(); }, [](Camera&, Rect) {}, false);
-    c.property<int>("renderRequests", [](const Camera& cam) { return cam.renderRequests(); }, [](Camera&, int) {}, false);
+    c.field("fieldOfView", &Camera::fieldOfView).means("vertical, degrees");
+    c.field("nearClipPlane", &Camera::nearClipPlane).means("nearest distance drawn, metres");
+    c.field("farClipPlane", &Camera::farClipPlane).means("farthest distance drawn, metres");
+    c.field("depth", &Camera::depth).means("drawing order; higher draws later, over lower");
+    c.field("rect", &Camera::rect).means("viewport in screen fractions, origin bottom left");
+    c.field("cullingMask", &Camera::cullingMask).means("the layers it draws");
+    c.property<Rect>("pixelRect", [](const Camera& cam) { return cam.pixelRect(); }, [](Camera&, Rect) {}, false).means("the viewport in pixels");
+    c.property<int>("renderRequests", [](const Camera& cam) { return cam.renderRequests(); }, [](Camera&, int) {}, false).means("how many times it was asked to draw");
     c.validate([](const Camera& cam, std::vector<FieldProblem>& out) {
         if (!(cam.fieldOfView > 0 && cam.fieldOfView < 180)) out.push_back({"fieldOfView", "expected degrees between 0 and 180"});
         if (!(cam.nearClipPlane > 0)) out.push_back({"nearClipPlane", "expected a distance above 0"});

@@ -10,7 +10,7 @@ namespace rm {
 
 RM_DESCRIBE(Waypoint, "Waypoint") {
     c.about("A point of the zombies' patrol graph, linked to the waypoints a zombie may walk to next.");
-    c.field("connections", &Waypoint::connections);
+    c.field("connections", &Waypoint::connections).means("the waypoints a zombie may walk to from here; links go both ways");
 }
 
 // The world's list of waypoints and their connections. Levels hold tens of waypoints and enemies
