@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,19 @@ void fieldsSet(const Json::Value& v, std::set<std::pair<std::string, std::string
             if (k != "assets") fieldsSet(v[k], out);
     } else if (v.isArray()) {
         for (const auto& e : v) fieldsSet(e, out);
+    }
+}
+
+// Every component type a file places, in objects, templates, instances and overrides.
+void typesPlaced(const Json::Value& v, std::set<std::string>& out) {
+    if (v.isObject()) {
+        if (v["components"].isArray())
+            for (const auto& c : v["components"])
+                if (c["type"].isString()) out.insert(c["type"].asString());
+        for (const auto& k : v.getMemberNames())
+            if (k != "assets") typesPlaced(v[k], out);
+    } else if (v.isArray()) {
+        for (const auto& e : v) typesPlaced(e, out);
     }
 }
 
@@ -137,4 +151,19 @@ TEST_F(Catalogue, TheEnginesLevelComponentsSayWhatEveryFieldMeans) {
     for (const auto& c : listed)
         for (const auto& f : c["fields"])
             EXPECT_FALSE(f["meaning"].asString().empty()) << c["name"].asString() << "." << f["name"].asString();
+}
+
+// A behaviour of the game that no scene or template places is one nobody can meet in play: each
+// has its place in content/, and the failure lists every class still without one.
+TEST(ShippedContent, EveryGameBehaviourIsPlacedByAShippedFile) {
+    std::set<std::string> placed;
+    for (const auto& f : shippedFiles()) typesPlaced(parse(slurp(f)), placed);
+    ASSERT_GT(placed.size(), 50u);
+    std::vector<std::string> unplaced;
+    for (const rm::ClassInfo* c : rm::ClassRegistry::instance().all())
+        if (c->script && c->create && !placed.count(c->name)) unplaced.push_back(c->name);
+    std::sort(unplaced.begin(), unplaced.end());
+    std::string list;
+    for (const auto& n : unplaced) list += "\n  " + n;
+    EXPECT_TRUE(unplaced.empty()) << unplaced.size() << " game classes no shipped file places:" << list;
 }
