@@ -159,7 +159,7 @@ void addLoaded(Inputs& inputs, const SceneLoadResult& r) {
 
 }  // namespace
 
-int runScene(const RunOptions& o) {
+int runScene(const RunOptions& o, RunHooks* hooks) {
     auto wallStart = std::chrono::steady_clock::now();
     catchStopSignals();
     if (!o.dataDir.empty()) StoredSettings::setRunDataDirectory(o.dataDir);
@@ -179,7 +179,9 @@ int runScene(const RunOptions& o) {
         inputs.add("input timeline", o.input);
     }
     inputs.add("stored settings file", (StoredSettings::runDataDirectory() / StoredSettings::kFileName).string());
-    std::vector<Output> outputs = {{"--trace", o.trace}, {"--dump", o.dump}, {"--audio-out", o.audioOut}};
+    std::vector<Output> outputs = {{"--trace", o.trace}, {"--dump", o.dump}, {"--audio-out", o.audioOut},
+                                   {"--contact-sheet", o.contactSheet}, {"--record", o.record}};
+    for (const auto& shot : o.screenshots) outputs.push_back({"--screenshot", shot.file});
     inputs.add("scene file", o.scene);
     if (!outputsAreSafe(outputs, inputs)) return EX_USAGE;
     if (!outputFoldersExist(outputs)) return EX_CANTCREAT;
@@ -266,6 +268,9 @@ int runScene(const RunOptions& o) {
             return true;
         });
 
+    if (hooks)
+        if (int code = hooks->prepare(world); code != EX_OK) return code;
+
     world.system<RunCounters>().count("scene loads");
     SceneLoadResult loaded = loadScene(world, firstScene);
     if (!loaded.ok) {
@@ -289,13 +294,18 @@ int runScene(const RunOptions& o) {
     std::vector<ObjectRef> sceneRoots(loaded.roots.begin(), loaded.roots.end());
 
     std::uint64_t frames = o.frames ? *o.frames : static_cast<std::uint64_t>(std::llround((o.seconds ? *o.seconds : 10.0) * o.fps));
+    if (hooks && hooks->endless()) frames = UINT64_MAX;
     std::uint64_t ran = 0;
     int code = EX_OK;
     {
         Progress progress(frames);
         for (; ran < frames && !world.quitRequested() && !stopSignal && code == EX_OK; ++ran) {
             world.step();
-            progress.frame(ran + 1);
+            if (hooks && !hooks->afterFrame(world)) {
+                ++ran;
+                break;
+            }
+            if (!hooks || !hooks->endless()) progress.frame(ran + 1);
             for (auto& c : std::exchange(changes, {})) {
                 // A scene replaces every object of the one before it; an unload removes its own.
                 std::vector<ObjectRef> doomed = c.load ? std::vector<ObjectRef>(world.roots().begin(), world.roots().end()) : sceneRoots;
@@ -327,6 +337,8 @@ int runScene(const RunOptions& o) {
 
     // A scene loaded during the run may have been read from where an output is to go.
     if (!outputsAreSafe(outputs, inputs)) return EX_USAGE;
+    if (hooks)
+        if (int h = hooks->finish(world); h != EX_OK && code == EX_OK) code = h;
     if (!o.dump.empty() && !writeDump(world, o.dump)) {
         std::fprintf(stderr, "ravenmoor: cannot write the dump file \"%s\"\n", o.dump.c_str());
         code = EX_CANTCREAT;

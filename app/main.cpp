@@ -3,6 +3,10 @@
 //   ravenmoor run SCENE|FOLDER [--seconds S | --frames N] [--fps F] [--seed N] [--input FILE]
 //                       [--screen WxH] [--data-dir DIR] [--trace FILE] [--dump FILE]
 //                       [--audio-out FILE.wav]
+//                       [--screenshot TIME:FILE.png]... [--contact-sheet FILE.png]
+//   ravenmoor play SCENE [--seconds S | --frames N] [--fps F] [--seed N] [--input FILE]
+//                        [--record FILE] [--screen WxH] [--data-dir DIR] [--fullscreen]
+//                        [--bindings FILE] [--gles] [--trace FILE] [--dump FILE]
 //   ravenmoor validate FILE...
 //   ravenmoor components [TYPE...] [--json]
 //   ravenmoor schema
@@ -94,6 +98,16 @@ bool checkRunArgs(const RunArgs& a, rm::app::RunOptions& run) {
     return true;
 }
 
+// "12.5:shot.png" or "12.5s:shot.png"
+bool parseScreenshot(const std::string& s, rm::app::RunOptions::Screenshot& out) {
+    std::size_t colon = s.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= s.size()) return false;
+    std::string t = s.substr(0, colon);
+    if (t.back() == 's') t.pop_back();
+    out.file = s.substr(colon + 1);
+    return parseReal(t, 0, kMaxSeconds, out.time);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +128,30 @@ int main(int argc, char** argv) {
     runCmd->add_option("--trace", run.trace, "Write one JSON event a line to this file");
     runCmd->add_option("--dump", run.dump, "Write the final state, as a scene file, to this file");
     runCmd->add_option("--audio-out", run.audioOut, "Write what the run sounds like (48 kHz stereo WAV, in game time) to this file");
+    std::vector<std::string> screenshots;
+    runCmd->add_option("--screenshot", screenshots, "TIME:FILE.png: a picture of the frame at that game time (repeatable)")
+        ->allow_extra_args(false);
+    runCmd->add_option("--contact-sheet", run.contactSheet, "One PNG of every --screenshot picture, with its time");
+
+    rm::app::PlayOptions play;
+    RunArgs playArgs;
+    CLI::App* playCmd = app.add_subcommand("play", "Play a scene in a window, in real time, with the mouse and the keys.");
+    playCmd->add_option("SCENE", play.run.scene, "The scene file")->required();
+    auto* playSecOpt =
+        playCmd->add_option("--seconds", playArgs.seconds, "Stop after these game seconds, 0 to 1000000 (default: when the window closes)");
+    playCmd->add_option("--frames", playArgs.frames, "Stop after this many frames, 0 to 1000000000")->excludes(playSecOpt);
+    playCmd->add_option("--fps", playArgs.fps, "Game frames per second, 1 to 1000 (default 60)");
+    playCmd->add_option("--seed", playArgs.seed, "Seed of the world's random source, 0 to 2^64 - 1 (default 1)");
+    auto* playInput = playCmd->add_option("--input", play.run.input, "Input timeline played under the window's own input");
+    playCmd->add_option("--record", play.run.record, "Write everything the player did to this timeline file")->excludes(playInput);
+    playCmd->add_option("--screen", playArgs.screen, "Window size, WxH, each 1 to 16384 (default 1280x720)");
+    playCmd->add_option("--data-dir", play.run.dataDir, "Folder of the stored settings");
+    playCmd->add_flag("--fullscreen", play.fullscreen, "Fill the screen");
+    playCmd->add_flag("--gles", play.es, "Draw with an OpenGL ES 3.0 context, as a phone does");
+    play.bindings = std::string(RM_CONTENT_DIR) + "/input/desktop-bindings.txt";
+    playCmd->add_option("--bindings", play.bindings, "The key and mouse bindings (default content/input/desktop-bindings.txt)");
+    playCmd->add_option("--trace", play.run.trace, "Write one JSON event a line to this file");
+    playCmd->add_option("--dump", play.run.dump, "Write the final state, as a scene file, to this file");
 
     std::vector<std::string> files;
     CLI::App* validateCmd = app.add_subcommand("validate", "Check scene, template and manifest files; print every error.");
@@ -136,7 +174,25 @@ int main(int argc, char** argv) {
     try {
         if (*runCmd) {
             if (!checkRunArgs(args, run)) return EX_USAGE;
-            return rm::app::runScene(run);
+            for (const auto& s : screenshots) {
+                rm::app::RunOptions::Screenshot shot;
+                if (!parseScreenshot(s, shot)) {
+                    usage("--screenshot", "TIME:FILE.png, a game time in seconds from 0 to 1000000 and a file", s);
+                    return EX_USAGE;
+                }
+                run.screenshots.push_back(shot);
+            }
+            if (!run.contactSheet.empty() && run.screenshots.empty()) {
+                std::fprintf(stderr, "ravenmoor: --contact-sheet: give the pictures it shows with --screenshot\n");
+                return EX_USAGE;
+            }
+            auto hooks = rm::app::makeScreenshotHooks(run);
+            return rm::app::runScene(run, hooks.get());
+        }
+        if (*playCmd) {
+            if (!checkRunArgs(playArgs, play.run)) return EX_USAGE;
+            play.lengthGiven = !playArgs.seconds.empty() || !playArgs.frames.empty();
+            return rm::app::playScene(play);
         }
         if (*componentsCmd) return rm::app::listComponents(types, json);
         if (*schemaCmd) return rm::app::printSchema();

@@ -3,7 +3,9 @@
 # fixed seed. Builds the ravenmoor executable (build output on standard error), then prints the
 # game's log, which ends with the pilot's summary: game time, kills, score and rank, shots fired,
 # reloads, swaps and pick-ups, and the player's health or death. The same seed prints the same
-# bytes every time. Extra arguments go to `ravenmoor run` (--seed N, --trace FILE, --dump FILE).
+# bytes every time. It also draws six frames of the minute (offscreen, on Mesa's llvmpipe) and puts
+# them side by side in build/demo/contact-sheet.png, so a person sees what happened. Extra
+# arguments go to `ravenmoor run` (--seed N, --trace FILE, --dump FILE).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -15,12 +17,19 @@ defaults=()
 [[ " $* " == *" --seed "* ]] || defaults+=(--seed 6)
 [[ " $* " == *" --seconds "* || " $* " == *" --frames "* ]] || defaults+=(--seconds 70)
 
+# Six pictures of the minute and the sheet that shows them together.
+mkdir -p build/demo
+pictures=()
+for t in 5 15 25 35 45 55; do pictures+=(--screenshot "$t:build/demo/$t-s.png"); done
+pictures+=(--contact-sheet build/demo/contact-sheet.png)
+
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
 echo "== the arena, played by the demo pilot"
-if ! build/release/ravenmoor run content/scenes/arena-demo.json "${defaults[@]}" "$@" 2>"$err"; then
+if ! build/release/ravenmoor run content/scenes/arena-demo.json "${defaults[@]}" "${pictures[@]}" "$@" 2>"$err"; then
   cat "$err" >&2
   exit 1
 fi
 # The runner's closing line, without the wall-clock time, which differs from run to run.
 sed -E 's/, [0-9.]+ wall s//' "$err"
+echo "== pictures of the run: build/demo/contact-sheet.png (and build/demo/*-s.png)"

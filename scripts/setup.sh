@@ -7,7 +7,11 @@ packages=(
   g++ clang cmake ninja-build pkg-config
   libglm-dev libjsoncpp-dev libbullet-dev libsqlite3-dev libcli11-dev
   libgtest-dev libbenchmark-dev libclang-rt-14-dev
-  libopenal-dev libstb-dev
+  # the window, the GL renderer and their tests: SDL2 with SDL2_ttf and DejaVu, Mesa's llvmpipe
+  # through EGL (pictures without a display), stb for PNG, tinygltf for models, Xvfb and xdotool
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 libegl1-mesa-dev
+  libstb-dev libtinygltf-dev xvfb xauth xdotool
+  libopenal-dev
   python3-jsonschema
 )
 

@@ -1,6 +1,7 @@
 #include "engine/content/InputTimeline.h"
 
 #include "engine/content/JsonSource.h"
+#include "engine/content/LineParser.h"
 #include "engine/core/ClassInfo.h"
 #include "engine/device/Device.h"
 
@@ -15,11 +16,6 @@
 namespace rm {
 
 namespace {
-
-struct Token {
-    std::string text;
-    int column;  // 1-based
-};
 
 const std::vector<std::string> kEvents = {"touch", "axis", "button", "key", "mouse", "scroll", "screen", "orientation",
                                           "gyro", "gyroscope", "cameras", "camera-picture", "dialog", "ad"};
@@ -37,75 +33,6 @@ std::string num(double v) {
     std::snprintf(b, sizeof b, "%.9g", v);
     return b;
 }
-
-class LineParser {
-public:
-    LineParser(const std::string& file, int line, Diagnostics& out) : file_(file), line_(line), out_(out) {}
-
-    // Splits on blanks; "double quotes" keep blanks inside a token (\" and \\ escape); an unquoted
-    // # starts a comment.
-    bool split(const std::string& s, std::vector<Token>& out) {
-        std::size_t i = 0;
-        while (i < s.size()) {
-            while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
-            if (i >= s.size() || s[i] == '#') break;
-            int col = static_cast<int>(i) + 1;
-            std::string t;
-            if (s[i] == '"') {
-                ++i;
-                bool closed = false;
-                while (i < s.size()) {
-                    if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == '"' || s[i + 1] == '\\')) {
-                        t += s[i + 1];
-                        i += 2;
-                    } else if (s[i] == '"') {
-                        closed = true;
-                        ++i;
-                        break;
-                    } else {
-                        t += s[i++];
-                    }
-                }
-                if (!closed) return error(col, "unclosed quote");
-                if (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r')
-                    return error(static_cast<int>(i) + 1, "expected a blank after the closing quote");
-            } else {
-                while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r') t += s[i++];
-            }
-            out.push_back({t, col});
-        }
-        return true;
-    }
-
-    bool error(int col, const std::string& message) {
-        out_.error(file_, line_, col, message);
-        return false;
-    }
-
-    bool number(const Token& t, double& v, const char* what) {
-        const char* b = t.text.c_str();
-        char* end = nullptr;
-        errno = 0;
-        v = std::strtod(b, &end);
-        if (t.text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v) ||
-            t.text.find_first_of("xXnN") != std::string::npos)  // no hex, nan or inf
-            return error(t.column, std::string("expected ") + what + ", got \"" + t.text + "\"");
-        return true;
-    }
-    bool integer(const Token& t, long lo, long hi, long& v, const char* what) {
-        double d;
-        if (!number(t, d, what)) return false;
-        if (std::floor(d) != d || d < static_cast<double>(lo) || d > static_cast<double>(hi))
-            return error(t.column, std::string("expected ") + what + ", got \"" + t.text + "\"");
-        v = static_cast<long>(d);
-        return true;
-    }
-
-private:
-    const std::string& file_;
-    int line_;
-    Diagnostics& out_;
-};
 
 }  // namespace
 
@@ -150,15 +77,15 @@ std::shared_ptr<InputTimeline> InputTimeline::parse(const std::string& text, con
         start = nl == std::string::npos ? text.size() + 1 : nl + 1;
         ++lineNo;
         LineParser p(fileName, lineNo, out);
-        std::vector<Token> tok;
+        std::vector<LineToken> tok;
         if (!p.split(line, tok) || tok.empty()) continue;
 
         TimelineEvent e;
         e.line = lineNo;
         // When: 1.5s or 90f.
-        const Token& when = tok[0];
+        const LineToken& when = tok[0];
         char unit = when.text.empty() ? 0 : when.text.back();
-        Token amount{when.text.substr(0, when.text.empty() ? 0 : when.text.size() - 1), when.column};
+        LineToken amount{when.text.substr(0, when.text.empty() ? 0 : when.text.size() - 1), when.column};
         if (unit == 's') {
             double t;
             if (!p.number(amount, t, "a time like 1.5s or a frame like 90f")) continue;
@@ -180,16 +107,16 @@ std::shared_ptr<InputTimeline> InputTimeline::parse(const std::string& text, con
             p.error(static_cast<int>(line.size()) + 1, "expected an event after the time");
             continue;
         }
-        const Token& what = tok[1];
+        const LineToken& what = tok[1];
         const std::string& ev = what.text;
         std::size_t argc = tok.size() - 2;
-        auto arg = [&](std::size_t i) -> const Token& { return tok[i + 2]; };
+        auto arg = [&](std::size_t i) -> const LineToken& { return tok[i + 2]; };
         auto args = [&](std::size_t lo, std::size_t hi, const char* usage) {
             if (argc >= lo && argc <= hi) return true;
             int col = argc > hi ? arg(hi).column : static_cast<int>(line.size()) + 1;
             return p.error(col, std::string("expected: ") + usage);
         };
-        auto oneOf = [&](const Token& t, const std::vector<std::string>& names, const char* what) {
+        auto oneOf = [&](const LineToken& t, const std::vector<std::string>& names, const char* what) {
             if (std::find(names.begin(), names.end(), t.text) != names.end()) return true;
             std::string near = nearestName(t.text, names);
             return p.error(t.column, std::string("unknown ") + what + " \"" + t.text + "\"" +

@@ -330,6 +330,7 @@ void SceneCompiler::readAssets(const SourceFile& f) {
         }
         if (!problems.empty()) continue;
         asset->name = key.second;
+        asset->manifestDir = f.dir;
         newAssets_.emplace(std::move(key), std::move(asset));
     }
 }

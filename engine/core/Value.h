@@ -34,6 +34,8 @@ public:
         (void)problems;
     }
     std::string name;
+    // The folder of the manifest that named it: files an asset names are relative to it.
+    std::string manifestDir;
 };
 
 struct EnumValue {

@@ -16,6 +16,7 @@ RM_DESCRIBE(Camera, "Camera") {
     c.field("depth", &Camera::depth).means("drawing order; higher draws later, over lower");
     c.field("rect", &Camera::rect).means("viewport in screen fractions, origin bottom left");
     c.field("cullingMask", &Camera::cullingMask).means("the layers it draws");
+    c.field("backgroundColor", &Camera::backgroundColor).means("the sky it clears to when it draws first; later cameras clear only depth");
     c.property<Rect>("pixelRect", [](const Camera& cam) { return cam.pixelRect(); }, [](Camera&, Rect) {}, false).means("the viewport in pixels");
     c.property<int>("renderRequests", [](const Camera& cam) { return cam.renderRequests(); }, [](Camera&, int) {}, false).means("how many times it was asked to draw");
     c.validate([](const Camera& cam, std::vector<FieldProblem>& out) {

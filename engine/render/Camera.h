@@ -21,6 +21,9 @@ public:
     float depth = 0;                 // cameras draw in rising depth
     Rect rect{0, 0, 1, 1};           // viewport in screen fractions, origin bottom left
     LayerMask cullingMask = LayerMask::all();
+    // What the lowest camera clears its rectangle to (the sky); every camera above it clears only
+    // depth, so the weapon camera draws the held weapon over the world.
+    Color backgroundColor{0.49f, 0.62f, 0.78f, 1};
 
     Rect pixelRect() const;          // pixels, origin bottom left
     void setPixelRect(Rect pixels);

@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/gui/Texture.h"
+
 namespace rm {
 
 RM_DESCRIBE(Renderer, "Renderer") {
@@ -10,6 +12,9 @@ RM_DESCRIBE(Renderer, "Renderer") {
     c.property<Color>("color", [](const Renderer& r) { return r.material.color; },
                       [](Renderer& r, Color col) { r.material.color = col; })
         .means("red, green, blue, alpha from 0 to 1; a dead body fades by its alpha");
+    c.property<const Texture*>("texture", [](const Renderer& r) { return r.material.texture; },
+                               [](Renderer& r, const Texture* t) { r.material.texture = t; })
+        .means("a picture over the mesh's texture coordinates, tinted by the colour");
     c.field("castShadows", &Renderer::castShadows).means("casts shadows where shadows are drawn");
 }
 

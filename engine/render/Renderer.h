@@ -9,9 +9,12 @@
 
 namespace rm {
 
+class Texture;
+
 struct Material {
     std::string name;
-    Color color;  // white, opaque
+    Color color;                      // white, opaque
+    const Texture* texture = nullptr;  // drawn over the mesh's texture coordinates, tinted by the colour
 };
 
 class Renderer : public Component {

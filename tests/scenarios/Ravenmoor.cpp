@@ -54,6 +54,8 @@ struct Scratch {
 
 }  // namespace
 
+std::string readText(const std::string& path) { return slurp(path); }
+
 std::vector<std::string> Run::logLines() const { return lines(out); }
 
 std::string Run::stateHash() const {

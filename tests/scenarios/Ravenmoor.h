@@ -24,6 +24,9 @@ struct Run {
 // reads them back.
 Run ravenmoor(const std::vector<std::string>& args, bool trace = false, bool dump = false);
 
+// A whole file as text; empty when it cannot be read.
+std::string readText(const std::string& path);
+
 // Reads a JSON file (comments allowed), failing the calling test when it cannot.
 Json::Value readJson(const std::string& path);
 

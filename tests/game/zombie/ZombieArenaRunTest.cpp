@@ -1,6 +1,8 @@
 // The arena through the ravenmoor runner, as a level designer would watch it: the zombie on its
 // patrol sees the player step out of cover, chases and strikes until the player dies; the trace
 // and the dump show each hit, the death and the dead body.
+#include "support/DumpQuery.h"
+
 #include <gtest/gtest.h>
 #include <json/json.h>
 
@@ -58,19 +60,8 @@ ArenaRun runArena(const std::string& tag) {
     return r;
 }
 
-const Json::Value* findObject(const Json::Value& objects, const std::string& name) {
-    for (const auto& o : objects) {
-        if (o["name"].asString() == name) return &o;
-        if (auto* c = findObject(o["children"], name)) return c;
-    }
-    return nullptr;
-}
-
-const Json::Value* component(const Json::Value& object, const std::string& type) {
-    for (const auto& c : object["components"])
-        if (c["type"].asString() == type) return &c;
-    return nullptr;
-}
+using rmtest::findObject;
+const Json::Value* component(const Json::Value& object, const std::string& type) { return rmtest::findComponent(object, type); }
 
 }  // namespace
 
