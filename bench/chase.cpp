@@ -11,10 +11,12 @@
 // that order, walls first.
 //
 // It prints, for N = 200 and 1,000, microseconds per frame and a checksum (the sum of the final
-// enemy x and z) for the workload through our scene objects and components, and for the bare
-// workload on raw Bullet (the same casts and moves, no scene objects) as the limit. The two
-// checksums differ in the last places: our line cast hands Bullet the end point rebuilt from a
-// unit direction and a length, so a few grazing lines decide differently.
+// enemy x and z) for the workload through our scene objects and components (line casts answered
+// by our static tree), the same with the tree turned off (every cast through Bullet), and the bare
+// workload on raw Bullet (the same casts and moves, no scene objects). The checksums differ:
+// Bullet's ray test of a box stops once within about a centimetre of it, so it takes a line that
+// passes that close to a wall for blocked, where ours is exact; one such line sends an enemy
+// another way.
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -151,10 +153,11 @@ RM_DESCRIBE(Chaser, "Chaser") { c.field("target", &Chaser::target); }
 
 namespace {
 
-Result runScene(int n) {
+Result runScene(int n, bool tree) {
     Layout l = makeLayout(n);
     rm::World world(rm::WorldOptions{1, kDt, kDt});
     auto& physics = world.system<rm::PhysicsWorld>();
+    physics.setStaticTree(tree);
     for (auto& w : l.walls) {
         auto& o = world.createObject("Wall");
         o.setPosition({w.x, 1.5f, w.z});
@@ -186,9 +189,10 @@ int main() {
     rm::log().setStdout(false);
     for (int n : {200, 1000}) {
         Result raw = runRaw(n);
-        Result ours = runScene(n);
-        std::printf("chase N=%d: scene %.1f us/frame (checksum %.3f), raw Bullet %.1f us/frame (checksum %.3f), ratio %.2f\n",
-                    n, ours.usPerFrame, ours.checksum, raw.usPerFrame, raw.checksum, ours.usPerFrame / raw.usPerFrame);
+        Result ours = runScene(n, true);
+        Result bullet = runScene(n, false);
+        std::printf("chase N=%d: scene %.1f us/frame (checksum %.3f), scene on Bullet %.1f (checksum %.3f), raw Bullet %.1f us/frame (checksum %.3f), ratio %.2f\n",
+                    n, ours.usPerFrame, ours.checksum, bullet.usPerFrame, bullet.checksum, raw.usPerFrame, raw.checksum, ours.usPerFrame / raw.usPerFrame);
     }
     return 0;
 }

@@ -110,6 +110,9 @@ public:
     T* getComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    // f(T*) for each component getComponentsInChildren would list, in its order, with no vector.
+    template <class T, class F>
+    void forEachComponentInChildren(F&& f, bool includeInactive = false) const;
     template <class T>
     T* getComponentInParent() const;
     Component* getComponent(const ClassInfo& info) const;
@@ -153,11 +156,23 @@ private:
     RoutineOwner routines_;
 };
 
+namespace detail {
+// Whether c is a T: by the class descriptions when T has one (a pointer walk up the base classes),
+// else by the language's cast, which across our shared libraries compares type names.
+template <class T>
+concept Described = requires { T::staticClass(); };
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (Described<T>) return c->classInfo().isA(T::staticClass()) ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T>
 T* SceneObject::getComponent() const {
     for (auto& c : components_)
         if (!c->destroyed())
-            if (auto p = dynamic_cast<T*>(c.get())) return p;
+            if (auto p = detail::componentAs<T>(c.get())) return p;
     return nullptr;
 }
 
@@ -166,7 +181,7 @@ std::vector<T*> SceneObject::getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->destroyed())
-            if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+            if (auto p = detail::componentAs<T>(c.get())) out.push_back(p);
     return out;
 }
 
@@ -187,6 +202,15 @@ std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const
     for (auto* ch : children_)
         for (auto* p : ch->getComponentsInChildren<T>(includeInactive)) out.push_back(p);
     return out;
+}
+
+template <class T, class F>
+void SceneObject::forEachComponentInChildren(F&& f, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && !template_) return;
+    for (auto& c : components_)
+        if (!c->destroyed())
+            if (auto p = detail::componentAs<T>(c.get())) f(p);
+    for (auto* ch : children_) ch->forEachComponentInChildren<T>(f, includeInactive);
 }
 
 template <class T>

@@ -47,6 +47,7 @@ World::~World() {
     for (auto& o : owned_) routines_->killAll(o->routines_);
     systems_.clear();
     systemByType_.clear();
+    byClass_.clear();
     // Components are destroyed with their objects; no entries run now.
     owned_.clear();
 }
@@ -98,6 +99,7 @@ void World::attachComponent(SceneObject& obj, std::unique_ptr<Component> c, cons
     raw->key_ = componentTable_.add(raw);
     obj.components_.push_back(std::move(c));
     if (obj.template_) return;
+    for (const ClassInfo* k = &info; k; k = k->base) byClass_[k].push_back(raw);
     if (awakeBatch_ > 0) {
         awakeQueue_.push_back(raw);
         return;
@@ -277,6 +279,7 @@ void World::markDestroyed(SceneObject& obj) {
         c->destroyed_ = true;
         componentTable_.remove(c->key_);
     }
+    if (!obj.template_ && !obj.components_.empty()) byClassDirty_ = true;
     if (tracing() && !obj.template_) trace("destroy", {{"object", jsonString(obj.path())}, {"id", std::to_string(obj.id())}});
     obj.destroyed_ = true;
     objects_.remove(obj.key_);
@@ -325,10 +328,15 @@ void World::processDestroys() {
             disableComponent(*c);
             if (c->awoken_) c->onDestroy();
             c->destroyed_ = true;
+            byClassDirty_ = true;
             componentTable_.remove(c->key_);
             lonelyDestroys_.emplace_back(c->object_);
             listsDirty_ = true;
         }
+    }
+    if (byClassDirty_) {
+        for (auto& [info, list] : byClass_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
+        byClassDirty_ = false;
     }
     if (listsDirty_) {
         auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };

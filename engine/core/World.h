@@ -88,10 +88,21 @@ public:
     const std::vector<SceneObject*>& roots() const;  // live root objects, in scene order
     // Every live scene object (not templates), depth first in scene order.
     std::vector<SceneObject*> allObjects() const;
+    // The first live component of class T (or derived from it) on an active object, from the
+    // per-class index (see objectsOfType).
     template <class T>
     T* findObjectOfType() const;
+    // The same as a new vector, in scene order (depth first): a walk of the whole scene, for
+    // callers that need that order; per-frame searches use objectsOfType.
     template <class T>
     std::vector<T*> findObjectsOfType() const;
+    // Every live component of class T (or derived from it) on an active scene object, in the order
+    // they were added, from the index the world keeps per class: no walk of the scene, no cast, no
+    // allocation. Components added while the range is walked are met too.
+    template <class T>
+    class Components;
+    template <class T>
+    Components<T> objectsOfType() const;
 
     // Objects created between begin and end get their awake entries only at the end, after every
     // object of the batch exists and references are wired (scene loading, spawning). Nests.
@@ -213,6 +224,14 @@ private:
 
     std::vector<std::unique_ptr<System>> systems_;
     std::unordered_map<std::type_index, System*> systemByType_;
+    // Per class: every component of that class or a derived one on a scene object, in the order
+    // added; destroyed ones leave at the end of the frame.
+    std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
+    bool byClassDirty_ = false;
+    const std::vector<Component*>* indexOf(const ClassInfo& info) const {
+        auto it = byClass_.find(&info);
+        return it == byClass_.end() ? nullptr : &it->second;
+    }
     double accumulator_ = 0;
     bool quit_ = false;
     bool inStep_ = false;
@@ -240,10 +259,49 @@ S* World::findSystem() const {
 }
 
 template <class T>
+class World::Components {
+public:
+    class iterator {
+    public:
+        iterator(const std::vector<Component*>* list, std::size_t i) : list_(list), i_(i) { skip(); }
+        T* operator*() const { return static_cast<T*>((*list_)[i_]); }
+        iterator& operator++() {
+            ++i_;
+            skip();
+            return *this;
+        }
+        bool operator!=(const iterator&) const { return list_ && i_ < list_->size(); }
+        bool operator==(const iterator& o) const { return !(*this != o); }
+
+    private:
+        void skip() {
+            while (list_ && i_ < list_->size()) {
+                Component* c = (*list_)[i_];
+                if (!c->destroyed() && c->object().activeInHierarchy()) return;
+                ++i_;
+            }
+        }
+        const std::vector<Component*>* list_;
+        std::size_t i_;
+    };
+    explicit Components(const std::vector<Component*>* list) : list_(list) {}
+    iterator begin() const { return iterator(list_, 0); }
+    iterator end() const { return iterator(nullptr, 0); }
+    bool empty() const { return !(begin() != end()); }
+
+private:
+    const std::vector<Component*>* list_;
+};
+
+template <class T>
+World::Components<T> World::objectsOfType() const {
+    return Components<T>(indexOf(T::staticClass()));
+}
+
+template <class T>
 T* World::findObjectOfType() const {
-    for (auto* o : allObjects())
-        if (o->activeInHierarchy())
-            if (auto c = o->getComponent<T>(); c && c->enabled()) return c;
+    for (T* c : objectsOfType<T>())
+        if (c->enabled()) return c;
     return nullptr;
 }
 

@@ -66,6 +66,8 @@ void ColliderSlot::reset() {
     isCapsule = false;
     mover = false;
     attachDirty = false;
+    inTree = false;
+    treeMoved = false;
     ownerId = 0;
     dims = ShapeDims{};
     builtScale = Vec3(1.0f);

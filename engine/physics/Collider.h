@@ -53,6 +53,8 @@ struct ColliderSlot {
     Placement placement = None;
     bool shapeDirty = true;
     bool reported = false;  // a run-time problem with this collider was logged once
+    bool inTree = false;    // answered by the world's static tree, not by Bullet's queries
+    bool treeMoved = false; // static but moved at least once: left to Bullet from then on
 };
 }  // namespace detail
 

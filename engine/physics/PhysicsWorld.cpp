@@ -8,6 +8,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/MousePicker.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/StaticTree.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
@@ -161,6 +162,7 @@ PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     filter_ = std::make_unique<PairFilter>();
+    tree_ = std::make_unique<StaticTree>();
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // Static objects sleep; we update their boxes ourselves when they move.
     dynamics_->setForceUpdateAllAabbs(false);
@@ -499,6 +501,7 @@ void PhysicsWorld::makeOwnObject(Collider& c) {
     using P = detail::ColliderSlot;
     auto& s = c.slot();
     destroyOwnObject(c);
+    treeDirty_ = true;
     rebuildShape(c);
     bool capsule = s.isCapsule;
     bool follower = s.placement == P::Follower;
@@ -544,6 +547,7 @@ void PhysicsWorld::makeOwnObject(Collider& c) {
 
 void PhysicsWorld::destroyOwnObject(Collider& c) {
     auto& s = c.slot();
+    if (s.inTree) treeDirty_ = true;
     if (s.mover) {
         movers_.erase(std::remove(movers_.begin(), movers_.end(), &c), movers_.end());
         s.mover = false;
@@ -778,10 +782,15 @@ void PhysicsWorld::structuralSync() {
 
 void PhysicsWorld::placeOwnObject(Collider& c) {
     auto& s = c.slot();
+    // Static geometry that moves is Bullet's to answer for from now on: the tree is built for
+    // what stays put.
+    if (s.inTree) treeDirty_ = true;
     btTransform t = colliderPose(c);
     bool isStatic = s.object->isStaticObject();
     btVector3 lo0, hi0;
     if (isStatic) s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo0, hi0);
+    if (!(t == s.object->getWorldTransform())) s.treeMoved = true;
+    else if (s.inTree) treeDirty_ = true;  // the same place, a new shape
     s.object->setWorldTransform(t);
     if (!btRigidBody::upcast(s.object.get())) s.object->setInterpolationWorldTransform(t);
     dynamics_->updateSingleAabb(s.object.get());
@@ -887,6 +896,54 @@ void PhysicsWorld::syncTransforms() {
 void PhysicsWorld::prepareQuery() {
     structuralSync();
     poseSync(false);
+    updateStaticTree();
+}
+
+void PhysicsWorld::setStaticTree(bool on) {
+    treeOn_ = on;
+    treeDirty_ = true;
+}
+
+std::size_t PhysicsWorld::staticTreeSize() {
+    prepareQuery();
+    return tree_->size();
+}
+
+void PhysicsWorld::updateStaticTree() {
+    if (!treeDirty_) return;
+    treeDirty_ = false;
+    using P = detail::ColliderSlot;
+    treeScratch_.clear();
+    for (Collider* c : colliders_) {
+        auto& s = c->slot();
+        s.inTree = false;
+        if (!treeOn_ || !s.object || s.placement != P::Static || s.isCapsule || s.mover || s.treeMoved || s.shapeDirty) continue;
+        const btCollisionShape* shape = s.object->getCollisionShape();
+        StaticTreeEntry e;
+        e.dims = s.dims;
+        if (s.dims.kind == ShapeDims::Mesh) {
+            // Convex hulls stay with Bullet; triangle meshes are ours.
+            e.mesh = dynamic_cast<const btBvhTriangleMeshShape*>(shape);
+            if (!e.mesh) continue;
+        } else if (s.dims.kind == ShapeDims::Box) {
+            if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) continue;
+            e.dims.halfExtents = fromBt(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+        }
+        e.collider = c;
+        e.pose = s.object->getWorldTransform();
+        e.toLocal = e.pose.inverse();
+        btVector3 lo, hi;
+        shape->getAabb(e.pose, lo, hi);
+        e.lo = fromBt(lo);
+        e.hi = fromBt(hi);
+        s.inTree = true;
+        treeScratch_.push_back(e);
+    }
+    tree_->build(treeScratch_);
+}
+
+bool PhysicsWorld::bulletHasMore() const {
+    return static_cast<std::size_t>(dynamics_->getNumCollisionObjects()) > tree_->size();
 }
 
 void PhysicsWorld::ownPoseWritten(Collider& c, std::uint64_t epochBefore) {
@@ -895,13 +952,17 @@ void PhysicsWorld::ownPoseWritten(Collider& c, std::uint64_t epochBefore) {
     // Colliders on the capsule's descendants (a zombie's head, a player's pick-up volume) moved
     // with it: place them now, so the next query need not look at everything that might have
     // moved. Anything less plain than standalone colliders falls back to the full look.
-    std::vector<SceneObject*> stack(c.object().children().begin(), c.object().children().end());
-    std::vector<Collider*> carried;
+    auto& stack = carriedStack_;
+    auto& carried = carriedScratch_;
+    stack.assign(c.object().children().begin(), c.object().children().end());
+    carried.clear();
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
         if (o->getComponent<RigidBody>()) return;
-        for (Collider* d : o->getComponents<Collider>()) {
+        for (const auto& comp : o->components()) {
+            auto* d = comp->destroyed() ? nullptr : detail::componentAs<Collider>(comp.get());
+            if (!d) continue;
             auto& ds = d->slot();
             if (!ds.object) continue;
             if (ds.placement != detail::ColliderSlot::Static || ds.isCapsule || ds.shapeDirty || ds.attachDirty) return;
@@ -1088,7 +1149,8 @@ void PhysicsWorld::gatherContacts() {
     std::stable_sort(scratch_.begin(), scratch_.end(), [](const Contact& a, const Contact& b) {
         return a.ka != b.ka ? a.ka < b.ka : a.kb < b.kb;
     });
-    std::vector<Pair> now;
+    std::vector<Pair>& now = nextPairs_;  // kept between steps with pairs_, so neither reallocates
+    now.clear();
     for (std::size_t i = 0; i < scratch_.size();) {
         std::size_t j = i;
         while (j < scratch_.size() && scratch_[j].ka == scratch_[i].ka && scratch_[j].kb == scratch_[i].kb) ++j;
@@ -1109,7 +1171,7 @@ void PhysicsWorld::gatherContacts() {
             ++b;
         }
     }
-    pairs_ = std::move(now);
+    pairs_.swap(now);
 }
 
 void PhysicsWorld::forgetPairs(const Collider& c) {
@@ -1208,6 +1270,9 @@ struct RayFilter {
         auto* co = static_cast<const btCollisionObject*>(p->m_clientObject);
         if (co == skip) return false;
         if (!triggers && !co->hasContactResponse()) return false;
+        // The static tree has answered for these already.
+        if (co->getUserIndex() == kColliderObject && static_cast<const Collider*>(co->getUserPointer())->slot().inTree)
+            return false;
         // A body's parts may sit on other layers than the body: those are tested per part.
         if (co->getUserIndex() == kBodyObject) return true;
         return (static_cast<std::uint32_t>(p->m_collisionFilterGroup) & mask) != 0;
@@ -1280,21 +1345,43 @@ void PhysicsWorld::fillHit(RaycastHit& hit, Collider* c, Vec3 origin, Vec3 dir, 
     hit.object = ObjectRef(rb ? &rb->object() : &c->object());
 }
 
+namespace {
+// What the Bullet filter asks of a collider, asked of a tree entry.
+struct TreeFilter {
+    std::uint32_t mask;
+    bool triggers;
+    bool operator()(const StaticTreeEntry& e) const {
+        const auto& s = e.collider->slot();
+        return (mask & (1u << s.layer)) && (triggers || s.object->hasContactResponse());
+    }
+};
+}  // namespace
+
 bool PhysicsWorld::closestRay(Vec3 origin, Vec3 dir, float length, Vec3 end, RaycastHit& hit, LayerMask mask,
                               bool hitTriggers, const btCollisionObject* skip) {
     prepareQuery();
-    ClosestRay cb;
-    cb.world = this;
-    cb.filter = {mask.bits, hitTriggers, skip};
-    // Bullet's default ray test against convex shapes (the sub-simplex cast) is off by millimetres
-    // to decimetres, or misses, on a large box (a 400 m ground slab): a wheel's suspension reads
-    // that as bumps. The GJK cast is exact to a fraction of a millimetre there (it too loses boxes
-    // much over a kilometre long near their ends: build long roads of shorter slabs). Only the
-    // wheels' rays take it for now: every other ray keeps the results the game was tuned with.
-    if (skip) cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    dynamics_->rayTest(toBt(origin), toBt(end), cb);
-    if (!cb.collider) return false;
-    fillHit(hit, cb.collider, origin, dir, cb.m_closestHitFraction * length, cb.normal);
+    StaticTree::Hit th;
+    bool treeHit = tree_->closest(origin, end - origin, TreeFilter{mask.bits, hitTriggers}, th);
+    if (bulletHasMore()) {
+        ClosestRay cb;
+        cb.world = this;
+        cb.filter = {mask.bits, hitTriggers, skip};
+        // Bullet's default ray test against convex shapes (the sub-simplex cast) is off by
+        // millimetres to decimetres, or misses, on a large box (a 400 m ground slab): a wheel's
+        // suspension reads that as bumps. The GJK cast is exact to a fraction of a millimetre there.
+        // Only the wheels' rays take it for what Bullet answers (static geometry that never moved is
+        // answered exactly by the tree for every ray).
+        if (skip) cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        // Bullet only reports what is nearer than the tree's hit.
+        if (treeHit) cb.m_closestHitFraction = th.fraction;
+        dynamics_->rayTest(toBt(origin), toBt(end), cb);
+        if (cb.collider) {
+            fillHit(hit, cb.collider, origin, dir, cb.m_closestHitFraction * length, cb.normal);
+            return true;
+        }
+    }
+    if (!treeHit) return false;
+    fillHit(hit, th.entry->collider, origin, dir, th.fraction * length, toBt(th.normal));
     return true;
 }
 
@@ -1327,7 +1414,10 @@ std::vector<RaycastHit> PhysicsWorld::rayCastAll(Vec3 origin, Vec3 direction, fl
     AllRays cb;
     cb.world = this;
     cb.filter = {mask.bits, hitTriggers};
-    dynamics_->rayTest(toBt(origin), toBt(origin + direction * length), cb);
+    if (bulletHasMore()) dynamics_->rayTest(toBt(origin), toBt(origin + direction * length), cb);
+    treeHits_.clear();
+    tree_->all(origin, direction * length, TreeFilter{mask.bits, hitTriggers}, treeHits_);
+    for (const StaticTree::Hit& h : treeHits_) cb.found.push_back({h.fraction, h.entry->collider, toBt(h.normal)});
     // A mesh reports every triangle it crosses: keep each collider's nearest.
     std::sort(cb.found.begin(), cb.found.end(), [](const AllRays::Found& x, const AllRays::Found& y) {
         if (x.fraction != y.fraction) return x.fraction < y.fraction;
@@ -1379,14 +1469,21 @@ std::size_t PhysicsWorld::overlapSphere(Vec3 centre, float radius, std::vector<C
             return true;
         }
     } collect;
+    Vec3 r3(radius);
+    tree_->boxQuery(centre - r3, centre + r3, [&](const StaticTreeEntry& e) {
+        Collider* c = e.collider;
+        if (!includeTriggers && !c->slot().object->hasContactResponse()) return;
+        if ((mask.bits & (1u << c->slot().layer)) && overlapsSphere(*c, e.pose, centre, radius)) out.push_back(c);
+    });
     queryObjects_.clear();
     collect.list = &queryObjects_;
     btVector3 r(radius, radius, radius);
-    broadphase_->aabbTest(toBt(centre) - r, toBt(centre) + r, collect);
+    if (bulletHasMore()) broadphase_->aabbTest(toBt(centre) - r, toBt(centre) + r, collect);
     for (const btCollisionObject* o : queryObjects_) {
         if (!includeTriggers && !o->hasContactResponse()) continue;
         if (o->getUserIndex() == kColliderObject) {
             auto* c = static_cast<Collider*>(o->getUserPointer());
+            if (c->slot().inTree) continue;
             if (mask.bits & (1u << c->slot().layer))
                 if (overlapsSphere(*c, o->getWorldTransform(), centre, radius)) out.push_back(c);
         } else if (o->getUserIndex() == kBodyObject) {

@@ -23,6 +23,12 @@
 // layers meet (all pairs by default). A compound body uses its own object's layer for contacts;
 // queries test each collider's own layer. Layer changes reach the world at the next step.
 //
+// Ray casts, line casts and sphere overlaps against static colliders that have never moved (boxes,
+// spheres, capsules, triangle meshes) are answered by our own exact tests over a bounding-volume
+// tree (StaticTree.h); Bullet answers for the rest. Bullet's own ray test of a convex shape stops
+// up to a few centimetres short and takes a ray that passes within about a centimetre for a hit:
+// ours finds the surface itself.
+//
 // Queries see the current poses of rigid bodies, character capsules, triggers and parts that move
 // with a body, and of static colliders that have moved before: any such change since the last step
 // is read before a query runs. A static collider is expected to stay put; the first time game code
@@ -51,8 +57,12 @@ struct btOverlapFilterCallback;
 namespace rm {
 
 class Collider;
+class SceneObject;
 class RigidBody;
 class CharacterCapsule;
+class StaticTree;
+struct StaticTreeEntry;
+struct StaticTreeHit;
 
 class PhysicsWorld : public System {
 public:
@@ -123,6 +133,11 @@ public:
     btDiscreteDynamicsWorld& bullet() { return *dynamics_; }
     std::size_t bodyCount() const { return bodies_.size(); }
     std::size_t colliderCount() const { return colliders_.size(); }
+    // Queries against static colliders go through our own tree (the default) or, turned off,
+    // through Bullet alone: the two must answer alike, and benchmarks compare them.
+    void setStaticTree(bool on);
+    bool staticTreeOn() const { return treeOn_; }
+    std::size_t staticTreeSize();  // colliders in the tree, once brought up to date
     // Folds every dynamic body's pose and velocities, bit for bit, into one number.
     std::uint64_t stateHash() const;
 
@@ -185,6 +200,8 @@ private:
                     const btCollisionObject* skip = nullptr);
     void fillHit(RaycastHit& hit, Collider* c, Vec3 origin, Vec3 dir, float distance, const btVector3& n) const;
     bool overlapsSphere(const Collider& c, const btTransform& t, Vec3 centre, float radius) const;
+    void updateStaticTree();
+    bool bulletHasMore() const;  // anything in Bullet that the tree does not answer for
     int newOwnerId() { return ++lastOwnerId_; }
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -202,9 +219,17 @@ private:
     std::vector<Collider*> movers_;  // own-object colliders that have moved (or always do)
     std::vector<IgnoredPair> ignored_;
     std::vector<Pair> pairs_;  // touching pairs after the last step, sorted
+    std::vector<Pair> nextPairs_;
     std::vector<Contact> scratch_;
     std::vector<Event> events_;
     std::vector<const btCollisionObject*> queryObjects_;
+    std::vector<SceneObject*> carriedStack_;  // ownPoseWritten's walk, kept between calls
+    std::vector<Collider*> carriedScratch_;
+    std::unique_ptr<StaticTree> tree_;
+    std::vector<StaticTreeEntry> treeScratch_;
+    std::vector<StaticTreeHit> treeHits_;
+    bool treeOn_ = true;
+    bool treeDirty_ = true;
     bool structureDirty_ = true;
     bool attachAll_ = true;  // every collider's place must be worked out again (a body came or went)
     bool ignoresDirty_ = false;

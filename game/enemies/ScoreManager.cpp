@@ -33,8 +33,10 @@ RM_SUMMARY_LINE(10, [](World& world) {
 });
 
 ScoreManager* ScoreManager::find(World& world) {
-    SceneObject* o = world.find("ScoreManager");
-    return o ? o->getComponent<ScoreManager>() : nullptr;
+    // Every hit asks: the world's index of score managers, not a walk of the scene by name.
+    for (ScoreManager* sm : world.objectsOfType<ScoreManager>())
+        if (sm->object().name() == "ScoreManager") return sm;
+    return nullptr;
 }
 
 Routine ScoreManager::DrawCrosshair() {

@@ -98,15 +98,15 @@ Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
 Vec3 middleOf(const SceneObject& o) {
     Bounds b;
     bool any = false;
-    for (Collider* c : o.getComponentsInChildren<Collider>()) {
-        if (!c->enabled() || c->isTrigger()) continue;
+    o.forEachComponentInChildren<Collider>([&](Collider* c) {
+        if (!c->enabled() || c->isTrigger()) return;
         if (any) {
             b.encapsulate(c->bounds());
         } else {
             b = c->bounds();
             any = true;
         }
-    }
+    });
     return any ? b.centre() : o.position();
 }
 
@@ -221,9 +221,9 @@ namespace {
 // Every enemy still alive: zombies and chasers by their body health, beasts by their own.
 template <class F>
 void forEachLivingEnemy(World& world, F&& f) {
-    for (ZombieDamage* z : world.findObjectsOfType<ZombieDamage>())
+    for (ZombieDamage* z : world.objectsOfType<ZombieDamage>())
         if (z->hitPoints > 0) f(z->object());
-    for (BeastAI* b : world.findObjectsOfType<BeastAI>())
+    for (BeastAI* b : world.objectsOfType<BeastAI>())
         if (b->hitPoints > 0) f(b->object());
 }
 }  // namespace
@@ -257,7 +257,7 @@ SceneObject* DemoPilot::wantedPickup(bool healthOnly) const {
             bestDistance = d;
         }
     };
-    for (Pickup* p : world().findObjectsOfType<Pickup>()) {
+    for (Pickup* p : world().objectsOfType<Pickup>()) {
         if (!p->object().compareTag("Ammo")) continue;
         bool wanted = false;
         using T = PickupType;
@@ -274,10 +274,10 @@ SceneObject* DemoPilot::wantedPickup(bool healthOnly) const {
         if (wanted) consider(p->object());
     }
     if (hurt)
-        for (Medic* m : world().findObjectsOfType<Medic>()) consider(m->object());
+        for (Medic* m : world().objectsOfType<Medic>()) consider(m->object());
     if (weapons && !healthOnly) {
         const auto& inGame = weapons->weaponsInGame;
-        for (WeaponIndex* wi : world().findObjectsOfType<WeaponIndex>()) {
+        for (WeaponIndex* wi : world().objectsOfType<WeaponIndex>()) {
             int n = wi->setWeapon;
             if (n < 0 || n >= static_cast<int>(inGame.size()) || !inGame[static_cast<std::size_t>(n)]) continue;
             if (wi->object().isChildOf(*player) || &wi->object() == inGame[static_cast<std::size_t>(n)].get()) continue;

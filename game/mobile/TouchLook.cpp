@@ -46,7 +46,7 @@ void TouchLook::start() {
 }
 
 static bool onAnyButton(World& world, Vec2 point) {
-    for (auto* t : world.findObjectsOfType<ScreenTexture>())
+    for (auto* t : world.objectsOfType<ScreenTexture>())
         if (t->enabled() && t->hitTest(point)) return true;
     return false;
 }

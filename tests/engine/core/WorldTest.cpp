@@ -42,6 +42,11 @@ class Idle : public Component {
     ObjectRef link;
 };
 
+// A kind of Idle: found among the Idles, and on its own.
+class IdleKind : public Idle {
+    RM_COMPONENT_CLASS(IdleKind)
+};
+
 }  // namespace
 
 RM_DESCRIBE(Recorder, "Recorder") {
@@ -55,6 +60,7 @@ RM_DESCRIBE(Idle, "Idle") {
     c.field("value", &Idle::value);
     c.field("link", &Idle::link);
 }
+RM_DESCRIBE(IdleKind, "IdleKind") { c.base<Idle>(); }
 
 class WorldTest : public ::testing::Test {
 protected:
@@ -224,4 +230,38 @@ TEST(ClassInfoTest, EngineComponentsAreNotScripts) {
     // components (here the hub) stay as they are.
     EXPECT_TRUE(Recorder::staticClass().script);
     EXPECT_FALSE(ClassRegistry::instance().find("NotificationHub")->script);
+}
+
+// The per-class index: derived classes count, inactive objects, templates and destroyed
+// components do not, and what is added while the range is walked is met too.
+TEST_F(WorldTest, ObjectsOfATypeComeFromTheClassIndex) {
+    auto names = [&](auto range) {
+        std::vector<std::string> out;
+        for (auto* c : range) out.push_back(c->object().name());
+        return out;
+    };
+    auto& a = world.createObject("A");
+    a.addComponent<Idle>();
+    auto& b = world.createObject("B", &a);
+    b.addComponent<IdleKind>();
+    world.createObject("Off").addComponent<Idle>();
+    world.find("Off")->setActive(false);
+    world.createTemplateObject("Template").addComponent<Idle>();
+    auto& gone = world.createObject("Gone");
+    gone.addComponent<Idle>();
+    world.destroy(gone);
+    world.step();
+    EXPECT_EQ(names(world.objectsOfType<Idle>()), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(names(world.objectsOfType<IdleKind>()), (std::vector<std::string>{"B"}));
+    EXPECT_TRUE(world.objectsOfType<Recorder>().empty());
+    EXPECT_EQ(world.findObjectOfType<Idle>(), a.getComponent<Idle>());
+    // getComponent goes by the class descriptions too.
+    EXPECT_NE(b.getComponent<Idle>(), nullptr);
+    EXPECT_EQ(a.getComponent<IdleKind>(), nullptr);
+    std::vector<std::string> seen;
+    for (Idle* i : world.objectsOfType<Idle>()) {
+        seen.push_back(i->object().name());
+        if (seen.size() == 1) world.createObject("Late").addComponent<Idle>();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"A", "B", "Late"}));
 }

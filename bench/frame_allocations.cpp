@@ -1,0 +1,84 @@
+// Heap allocations per frame of the demo, through a counting allocator, and its speed.
+//
+// The arena played by the demo pilot (content/scenes/arena-demo.json, seed 6, 60 frames a second,
+// a 1280x720 screen, no trace), as `ravenmoor run` plays it: ten seconds of warm-up, then every
+// frame to the end of the minute counted. It prints the allocations and bytes per counted frame
+// (mean, and the most in one frame), how many counted frames allocated nothing, and the run's
+// speed against real time. Run it pinned to one core: taskset -c 2 build/release/bench/bench_frame_allocations
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/device/Device.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::uint64_t g_count = 0;
+std::uint64_t g_bytes = 0;
+void* counted(std::size_t size) {
+    ++g_count;
+    g_bytes += size;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return counted(size); }
+void* operator new[](std::size_t size) { return counted(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++g_count;
+    g_bytes += size;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    ++g_count;
+    g_bytes += size;
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+int main() {
+    rm::log().setStdout(false);
+    constexpr int kFps = 60, kWarmUp = 10 * kFps, kFrames = 60 * kFps;
+    rm::WorldOptions wo;
+    wo.seed = 6;
+    wo.frameTime = 1.0f / kFps;
+    rm::World world(wo);
+    world.system<rm::Device>().setScreenSize(1280, 720);
+    rm::SceneLoadResult loaded = rm::loadScene(world, RM_CONTENT_DIR "/scenes/arena-demo.json");
+    if (!loaded.ok) {
+        std::fprintf(stderr, "the arena did not load\n");
+        return 1;
+    }
+    auto start = std::chrono::steady_clock::now();
+    for (int f = 0; f < kWarmUp; ++f) world.step();
+    std::uint64_t total = 0, bytes = 0, most = 0, mostBytes = 0;
+    int clean = 0, counted = 0;
+    for (int f = kWarmUp; f < kFrames && !world.quitRequested(); ++f) {
+        std::uint64_t c0 = g_count, b0 = g_bytes;
+        world.step();
+        std::uint64_t c = g_count - c0, b = g_bytes - b0;
+        total += c;
+        bytes += b;
+        if (c > most) most = c;
+        if (b > mostBytes) mostBytes = b;
+        clean += c == 0;
+        ++counted;
+    }
+    auto end = std::chrono::steady_clock::now();
+    double wall = std::chrono::duration<double>(end - start).count();
+    double game = static_cast<double>(kWarmUp + counted) / kFps;
+    std::printf("demo: %d frames counted after %d of warm-up: %.2f allocations and %.0f bytes a frame (most %llu, %llu bytes), "
+                "%d frames with none; %.0fx real time (%.1f us a frame)\n",
+                counted, kWarmUp, static_cast<double>(total) / counted, static_cast<double>(bytes) / counted,
+                static_cast<unsigned long long>(most), static_cast<unsigned long long>(mostBytes), clean, game / wall,
+                wall / (kWarmUp + counted) * 1e6);
+    return 0;
+}
