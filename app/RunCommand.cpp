@@ -5,6 +5,7 @@
 #include "engine/content/InputTimeline.h"
 #include "engine/content/SceneDump.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/content/SceneTable.h"
 #include "engine/content/TraceFile.h"
 #include "engine/core/ClassInfo.h"
 #include "engine/core/RunCounters.h"
@@ -219,7 +220,8 @@ int runScene(const RunOptions& o, RunHooks* hooks) {
         world.system<AudioSystem>().setOutput(std::move(out));
     }
 
-    // The device before the first frame: the screen, and scenes by name from the scene's folder.
+    // The device before the first frame: the screen, and scenes by name from the scene's folder
+    // (its scene table when it has one; a folder given as the scene runs the table's first scene).
     Device& device = world.system<Device>();
     device.setScreenSize(o.screenWidth, o.screenHeight);
     if (o.clockGiven) device.setClockStart(o.clockStart);
@@ -227,21 +229,41 @@ int runScene(const RunOptions& o, RunHooks* hooks) {
     // systems would change the list that pass walks.
     world.system<AlertDialogs>();
     world.system<AdWrapper>();
-    fs::path sceneDir = fs::path(o.scene).parent_path();
-    std::vector<std::string> table;
     std::error_code ec;
-    for (auto& e : fs::directory_iterator(sceneDir.empty() ? fs::path(".") : sceneDir, ec))
-        if (e.path().extension() == ".json") table.push_back(e.path().stem().string());
-    std::sort(table.begin(), table.end());
+    const bool folder = fs::is_directory(o.scene, ec);
+    fs::path sceneDir = folder ? fs::path(o.scene) : fs::path(o.scene).parent_path();
+    if (sceneDir.empty()) sceneDir = ".";
+    std::vector<std::string> table;
+    {
+        Diagnostics d;
+        bool unreadable = false;
+        if (!readSceneTable(sceneDir.string(), table, d, unreadable)) {
+            printDiagnostics(d);
+            return unreadable ? EX_NOINPUT : EX_DATAERR;
+        }
+    }
+    if (table.empty()) {
+        if (folder) {
+            std::fprintf(stderr, "ravenmoor: %s: error: a folder runs the first scene of its scene table, and it has no \"%s\"\n",
+                         o.scene.c_str(), kSceneTableFile);
+            return EX_NOINPUT;
+        }
+        for (auto& e : fs::directory_iterator(sceneDir, ec))
+            if (e.path().extension() == ".json") table.push_back(e.path().stem().string());
+        std::sort(table.begin(), table.end());
+    } else {
+        inputs.add("scene table", (sceneDir / kSceneTableFile).string());
+    }
     device.setSceneTable(table);
-    device.setActiveScene(fs::path(o.scene).stem().string());
+    auto sceneFile = [&](const std::string& name) { return (sceneDir / (name + ".json")).string(); };
+    const std::string firstScene = folder ? sceneFile(table.front()) : o.scene;
+    device.setActiveScene(fs::path(firstScene).stem().string());
     // Loads and unloads asked for in a frame are done between frames, never inside one.
     struct SceneChange {
         bool load;
         std::string name;
     };
     std::vector<SceneChange> changes;
-    auto sceneFile = [&](const std::string& name) { return (sceneDir / (name + ".json")).string(); };
     device.setSceneHandlers(
         [&](const std::string& name) {
             if (!fs::is_regular_file(sceneFile(name), ec)) return false;
@@ -257,14 +279,14 @@ int runScene(const RunOptions& o, RunHooks* hooks) {
         if (int code = hooks->prepare(world); code != EX_OK) return code;
 
     world.system<RunCounters>().count("scene loads");
-    SceneLoadResult loaded = loadScene(world, o.scene);
+    SceneLoadResult loaded = loadScene(world, firstScene);
     if (!loaded.ok) {
         printDiagnostics(loaded.diagnostics);
         return loaded.unreadable ? EX_NOINPUT : EX_DATAERR;
     }
     if (!loaded.isScene) {
         std::fprintf(stderr, "%s: error: not a scene: it places no \"objects\" (a template file or manifest is included by a scene)\n",
-                     o.scene.c_str());
+                     firstScene.c_str());
         return EX_DATAERR;
     }
     addLoaded(inputs, loaded);

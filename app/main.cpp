@@ -1,6 +1,6 @@
 // ravenmoor: runs scenes headless and checks content files.
 //
-//   ravenmoor run SCENE [--seconds S | --frames N] [--fps F] [--seed N] [--input FILE]
+//   ravenmoor run SCENE|FOLDER [--seconds S | --frames N] [--fps F] [--seed N] [--input FILE]
 //                       [--screen WxH] [--data-dir DIR] [--wall-clock YYYY-MM-DDTHH:MM:SS]
 //                       [--trace FILE] [--dump FILE] [--audio-out FILE.wav]
 //                       [--screenshot TIME:FILE.png]... [--contact-sheet FILE.png]
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     rm::app::RunOptions run;
     RunArgs args;
     CLI::App* runCmd = app.add_subcommand("run", "Run a scene headless; the game's log goes to standard output.");
-    runCmd->add_option("SCENE", run.scene, "The scene file")->required();
+    runCmd->add_option("SCENE", run.scene, "The scene file, or a folder with a scene table (its first scene)")->required();
     auto* secOpt = runCmd->add_option("--seconds", args.seconds, "Game seconds to run, 0 to 1000000 (default 10)");
     runCmd->add_option("--frames", args.frames, "Frames to run, 0 to 1000000000")->excludes(secOpt);
     runCmd->add_option("--fps", args.fps, "Frames per second of game time, 1 to 1000 (default 60)");

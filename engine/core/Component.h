@@ -53,6 +53,9 @@ public:
     virtual void onCollisionExit(const Collision&) {}
     // The character capsule reports every collider it touched during a move.
     virtual void onControllerColliderHit(const ControllerColliderHit&) {}
+    // Mouse button 0 went down over this object's collider, seen through the main camera
+    // (engine/physics/MousePicker.h).
+    virtual void onMouseDown() {}
 
     // Timed routines owned by this component's object.
     RoutineRef startRoutine(Routine routine);

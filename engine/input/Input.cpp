@@ -205,6 +205,16 @@ void Input::touchUp(int id) {
         if (t.fingerId == id) return touchUp(id, t.position);
 }
 
+void Input::resetInputAxes() {
+    for (auto& a : axes_) a.second = 0.0f;
+    mouseX_ = mouseY_ = scroll_ = 0;
+    buttonsDown_.clear();
+    buttonsUp_.clear();
+    keysDown_.clear();
+    keysUp_.clear();
+    mouseDown_ = mouseUp_ = 0;
+}
+
 void Input::beginFrame(std::uint64_t frame, double time) {
     buttonsDown_.clear();
     buttonsUp_.clear();

@@ -94,6 +94,12 @@ public:
 
     const std::vector<ExternalEvent>& events() const { return events_; }
 
+    // Every axis reads 0 (named axes until they are set again, the mouse motion and scroll axes
+    // for the rest of the frame), and nothing counts as pressed or released in this frame: keys,
+    // buttons and mouse buttons still held stay held, so their release is still seen. Touches are
+    // not controls and are left alone.
+    void resetInputAxes();
+
     // Every axis, button and key name something asked for (keys by their canonical name), so a run
     // can say which of its scripted inputs nothing read.
     using NameSet = std::set<std::string, std::less<>>;

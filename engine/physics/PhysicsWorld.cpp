@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/MousePicker.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/StaticTree.h"
 
@@ -167,6 +168,8 @@ PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     dynamics_->setForceUpdateAllAabbs(false);
     dynamics_->setGravity(toBt(gravity_));
     layerRows_.fill(0xFFFFFFFFu);
+    // Clicks on colliders come with the colliders.
+    world.system<MousePicker>();
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -335,3 +335,13 @@ TEST(Runner, AStopSignalEndsTheRunAfterTheFrameWithWholeOutputs) {
         fs::remove_all(dir);
     }
 }
+
+TEST(Runner, AFolderRunsTheFirstSceneOfItsTable) {
+    Result r = ravenmoor("run " + std::string(RM_CONTENT_DIR) + "/scenes --frames 2");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("ravenmoor: mainmenu: 2 frames"), std::string::npos) << r.err;
+
+    Result none = ravenmoor("run " + kDir + " --frames 2");
+    EXPECT_EQ(none.code, 66);
+    EXPECT_NE(none.err.find("has no \"scene-table.txt\""), std::string::npos) << none.err;
+}

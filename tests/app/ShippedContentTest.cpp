@@ -2,10 +2,12 @@
 // runs the same way twice.
 #include "engine/content/SceneDump.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/content/SceneTable.h"
 #include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace rm;
@@ -61,4 +63,19 @@ TEST(ShippedContent, EverySceneDumpedMidGameLoadsBack) {
         }
     }
     EXPECT_GT(scenes, 0);
+}
+
+// The game starts on the main menu, and every shipped scene can be loaded by name.
+TEST(ShippedContent, TheSceneTableStartsOnTheMenuAndListsEveryScene) {
+    const std::string dir = std::string(RM_CONTENT_DIR) + "/scenes";
+    std::vector<std::string> names;
+    Diagnostics d;
+    bool unreadable = false;
+    ASSERT_TRUE(readSceneTable(dir, names, d, unreadable)) << d.text();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "mainmenu");
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ".json")
+            EXPECT_NE(std::find(names.begin(), names.end(), e.path().stem().string()), names.end())
+                << e.path() << ": list the scene in content/scenes/scene-table.txt";
 }

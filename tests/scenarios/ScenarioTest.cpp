@@ -18,7 +18,9 @@
 //   "dump":     [{"object": path, "component": type, "field": name,
 //                 "equals" | "min" | "max" | "near": value, "within": tolerance}]
 //               without "component" the field is the object's own ("position", "active", …);
-//               {"object": path, "absent": true} says no object has that path
+//               {"object": path, "absent": true} says no object has that path;
+//               {"state": section, "field": name, …} checks the dump's state section ("device",
+//               "audio", …) instead of an object
 //   "gui":      [{"match": {key: value…}, "count" | "min" | "max": n}] items of the last GUI draw list
 #include "scenarios/Ravenmoor.h"
 
@@ -116,17 +118,23 @@ const Json::Value* findField(const Json::Value& object, const Json::Value& check
 void checkDump(const Json::Value& dump, const Json::Value& checks) {
     for (const auto& check : checks) {
         std::string where = text(check);
-        const Json::Value* obj = findObject(dump, check["object"].asString());
-        if (check["absent"].asBool()) {
-            EXPECT_EQ(obj, nullptr) << where << ": the object is still there";
-            continue;
+        const Json::Value* got = nullptr;
+        if (check.isMember("state")) {
+            const Json::Value& section = dump["state"][check["state"].asString()];
+            got = section.isMember(check["field"].asString()) ? &section[check["field"].asString()] : nullptr;
+        } else {
+            const Json::Value* obj = findObject(dump, check["object"].asString());
+            if (check["absent"].asBool()) {
+                EXPECT_EQ(obj, nullptr) << where << ": the object is still there";
+                continue;
+            }
+            if (!obj) {
+                ADD_FAILURE() << where << ": no such object in the dump";
+                continue;
+            }
+            if (!check.isMember("field")) continue;
+            got = findField(*obj, check);
         }
-        if (!obj) {
-            ADD_FAILURE() << where << ": no such object in the dump";
-            continue;
-        }
-        if (!check.isMember("field")) continue;
-        const Json::Value* got = findField(*obj, check);
         if (!got) {
             ADD_FAILURE() << where << ": no such component or field in the dump";
             continue;

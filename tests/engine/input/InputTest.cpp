@@ -73,6 +73,42 @@ TEST(InputTest, ButtonsKeysAndMouseHavePressedHeldReleased) {
     EXPECT_TRUE(in.getMouseButtonUp(1) && !in.getMouseButton(1));
 }
 
+TEST(InputTest, ResettingTheAxesZeroesThemAndForgetsThisFramesPresses) {
+    Input in;
+    auto s = std::make_shared<Script>();
+    s->frames = {
+        {[](Input& i) {
+            i.setAxis("Horizontal", 0.7f);
+            i.keyDown("w");
+            i.buttonDown("Fire1");
+            i.mouseButtonDown(0);
+            i.mouseMotion(3, 4);
+            i.scroll(1);
+            i.touchDown(1, {10, 10});
+        }},
+        {},
+        {[](Input& i) { i.keyUp("w"); }},
+    };
+    in.setSource(s);
+    in.beginFrame(0, 0);
+    in.resetInputAxes();
+    EXPECT_EQ(in.getAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(in.getAxis("Mouse X"), 0.0f);
+    EXPECT_EQ(in.getAxis("Mouse Y"), 0.0f);
+    EXPECT_EQ(in.getAxis("Mouse ScrollWheel"), 0.0f);
+    EXPECT_FALSE(in.getKeyDown("w"));
+    EXPECT_FALSE(in.getButtonDown("Fire1"));
+    EXPECT_FALSE(in.getMouseButtonDown(0));
+    // What is still held stays held, so letting go is still seen; touches are not axes.
+    EXPECT_TRUE(in.getKey("w"));
+    EXPECT_TRUE(in.getMouseButton(0));
+    EXPECT_EQ(in.touchCount(), 1);
+    in.beginFrame(1, 0);
+    EXPECT_EQ(in.getAxis("Horizontal"), 0.0f);  // until the source sets it again
+    in.beginFrame(2, 0);
+    EXPECT_TRUE(in.getKeyUp("w"));
+}
+
 TEST(InputTest, KeyCodesByNumberIncludeTheMouseButtons) {
     struct Case {
         int number;

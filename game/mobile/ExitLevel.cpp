@@ -1,0 +1,16 @@
+#include "game/mobile/ExitLevel.h"
+
+#include "engine/core/World.h"
+#include "engine/device/Device.h"
+
+RM_DESCRIBE(ExitLevel, "ExitLevel") { c.base<TouchButton>(); }
+
+void ExitLevel::handleTouches(const std::vector<rm::Touch>& touches) {
+    rm::Device& device = world().system<rm::Device>();
+    for (const rm::Touch& t : touches) {
+        if (!liesOn(t)) continue;
+        ++touchCount;
+        device.requestUnload("mobileAR");
+        device.quit();
+    }
+}

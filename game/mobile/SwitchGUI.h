@@ -1,0 +1,21 @@
+#pragma once
+// A picture that shows one entry of a list at a time: `texture` is always entry `currentTexture`.
+// Steps that would leave the list do nothing; on an empty list nothing does anything.
+#include "game/mobile/TextureGUI.h"
+
+#include <vector>
+
+struct SwitchGUI : TextureGUI {
+    std::vector<const rm::Texture*> switchableTextures;
+    int currentTexture = 0;
+
+    void start();
+    void changeTexture(int switchTo);
+    void up();
+    void nextTexture();  // wraps round to the first
+    void down();
+
+private:
+    int count() const { return static_cast<int>(switchableTextures.size()); }
+    void show() { texture = switchableTextures[static_cast<std::size_t>(currentTexture)]; }
+};
