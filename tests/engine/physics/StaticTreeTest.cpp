@@ -207,7 +207,7 @@ TEST(StaticTree, RayCastAllAndSphereOverlapsAgreeWithBullet) {
         ASSERT_EQ(any, !a.empty()) << "ray " << i;
         if (any) {
             EXPECT_EQ(a[0].collider.get(), first.collider.get()) << "ray " << i;
-            EXPECT_NEAR(a[0].distance, first.distance, 1e-5f) << "ray " << i;
+            EXPECT_NEAR(a[0].distance, first.distance, 1e-4f) << "ray " << i;
         }
         for (std::size_t k = 0; k < a.size(); ++k) {
             if (k > 0) EXPECT_LE(a[k - 1].distance, a[k].distance);

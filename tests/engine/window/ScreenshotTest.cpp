@@ -1,6 +1,7 @@
 // Pictures of small scenes at 640 x 360, compared with the expected pictures beside the fixtures
 // (tests/fixtures/window/expected). llvmpipe draws the same bits every run, so while the Mesa
-// build that made them is the one here (its version is recorded beside them) the comparison is
+// build that made them is the one here (its version is recorded beside them) and the build is a g++
+// one, as theirs was, the comparison is
 // exact, whether the context is OpenGL or OpenGL ES; under another Mesa it allows small
 // differences: no channel off by more than 24 in more than 1 % of the pixels.
 // RM_UPDATE_PICTURES=1 writes the pictures anew (look at them before committing them).
@@ -66,7 +67,14 @@ void expectPicture(rm::GameView& view, rm::World& world, const std::string& name
     ASSERT_TRUE(want) << "no expected picture " << expectedFile << ": " << why;
     ASSERT_EQ(want->width, got.width);
     ASSERT_EQ(want->height, got.height);
-    bool exact = recordedMesa() == mesaOf(view.window().glVersion());
+    // The pictures come from the g++ build: another compiler rounds the scene's own arithmetic (the
+    // smoke's particles, the matrices) a little differently, so it gets the tolerance mode too.
+#if defined(__clang__)
+    constexpr bool madeByThisCompiler = false;
+#else
+    constexpr bool madeByThisCompiler = true;
+#endif
+    bool exact = madeByThisCompiler && recordedMesa() == mesaOf(view.window().glVersion());
     std::size_t off = 0, pixels = static_cast<std::size_t>(got.width) * static_cast<std::size_t>(got.height);
     int worst = 0;
     for (std::size_t p = 0; p < pixels; ++p) {
