@@ -6,10 +6,10 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
-# The three builds take about 1.6 GB; say so up front rather than fail in the middle of a link.
+# The three builds take about 3.3 GB; say so up front rather than fail in the middle of a link.
 free_mb=$(( $(df -Pk . | awk 'NR == 2 {print $4}') / 1024 ))
-if [ "$free_mb" -lt 2048 ]; then
-  echo "scripts/test.sh: warning: only ${free_mb} MB free here; the three builds need about 1.6 GB" >&2
+if [ "$free_mb" -lt 4096 ]; then
+  echo "scripts/test.sh: warning: only ${free_mb} MB free here; the three builds need about 3.3 GB" >&2
 fi
 run() {  # name, extra cmake arguments...
   local dir=build/$1; shift
