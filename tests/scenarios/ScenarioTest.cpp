@@ -7,7 +7,8 @@
 //   "about":    what the case shows (shown on failure)
 //   "scene":    the scene, relative to the case; "content:scenes/x.json" names a shipped one
 //   "input":    the timeline, relative to the case (optional)
-//   "seconds" or "frames", "seed", "args" (more options): how to run it
+//   "seconds" or "frames", "seed", "args" (more options): how to run it; every case gets a data
+//               folder of its own (a fresh device), which both runs of "twice" share
 //   "exit":     the expected exit code (default 0); "stderr": texts standard error must hold
 //   "twice":    run it again and require the same output and state hash
 //   "log":      lines that must appear, in this order (others may come between)
@@ -30,6 +31,8 @@
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+
+#include <stdlib.h>
 
 namespace fs = std::filesystem;
 
@@ -164,6 +167,19 @@ void checkDump(const Json::Value& dump, const Json::Value& checks) {
 
 class Scenario : public testing::TestWithParam<std::string> {};
 
+struct FreshDevice {
+    FreshDevice() {
+        std::string t = (fs::temp_directory_path() / "rm-case-data-XXXXXX").string();
+        if (!mkdtemp(t.data())) ADD_FAILURE() << "cannot make a data folder";
+        dir = t;
+    }
+    ~FreshDevice() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+};
+
 TEST_P(Scenario, Runs) {
     fs::path dir = fs::path(RM_FIXTURE_DIR) / "scenarios" / GetParam();
     Json::Value c = scenario::readJson((dir / "case.json").string());
@@ -178,6 +194,10 @@ TEST_P(Scenario, Runs) {
     if (c.isMember("seconds")) args.insert(args.end(), {"--seconds", c["seconds"].asString()});
     if (c.isMember("frames")) args.insert(args.end(), {"--frames", c["frames"].asString()});
     args.insert(args.end(), {"--seed", c.get("seed", 1).asString()});
+    // Each case starts on a fresh device, whatever ran before it in this process: the weapons a
+    // level hands the player come from what an earlier run stored.
+    FreshDevice device;
+    args.insert(args.end(), {"--data-dir", device.dir.string()});
     for (const auto& a : c["args"]) args.push_back(a.asString());
 
     bool wantTrace = c.isMember("trace") || c.isMember("traceOrder");
