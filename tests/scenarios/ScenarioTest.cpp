@@ -32,8 +32,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include <stdlib.h>
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -167,19 +165,6 @@ void checkDump(const Json::Value& dump, const Json::Value& checks) {
 
 class Scenario : public testing::TestWithParam<std::string> {};
 
-struct FreshDevice {
-    FreshDevice() {
-        std::string t = (fs::temp_directory_path() / "rm-case-data-XXXXXX").string();
-        if (!mkdtemp(t.data())) ADD_FAILURE() << "cannot make a data folder";
-        dir = t;
-    }
-    ~FreshDevice() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
-};
-
 TEST_P(Scenario, Runs) {
     fs::path dir = fs::path(RM_FIXTURE_DIR) / "scenarios" / GetParam();
     Json::Value c = scenario::readJson((dir / "case.json").string());
@@ -196,8 +181,8 @@ TEST_P(Scenario, Runs) {
     args.insert(args.end(), {"--seed", c.get("seed", 1).asString()});
     // Each case starts on a fresh device, whatever ran before it in this process: the weapons a
     // level hands the player come from what an earlier run stored.
-    FreshDevice device;
-    args.insert(args.end(), {"--data-dir", device.dir.string()});
+    scenario::ScratchDir device("rm-case-data");
+    args.insert(args.end(), {"--data-dir", device.path.string()});
     for (const auto& a : c["args"]) args.push_back(a.asString());
 
     bool wantTrace = c.isMember("trace") || c.isMember("traceOrder");
