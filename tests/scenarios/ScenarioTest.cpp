@@ -7,8 +7,7 @@
 //   "about":    what the case shows (shown on failure)
 //   "scene":    the scene, relative to the case; "content:scenes/x.json" names a shipped one
 //   "input":    the timeline, relative to the case (optional)
-//   "seconds" or "frames", "seed", "args" (more options): how to run it; every case gets a data
-//               folder of its own (a fresh device), which both runs of "twice" share
+//   "seconds" or "frames", "seed", "args" (more options): how to run it
 //   "exit":     the expected exit code (default 0); "stderr": texts standard error must hold
 //   "twice":    run it again and require the same output and state hash
 //   "log":      lines that must appear, in this order (others may come between)
@@ -179,10 +178,6 @@ TEST_P(Scenario, Runs) {
     if (c.isMember("seconds")) args.insert(args.end(), {"--seconds", c["seconds"].asString()});
     if (c.isMember("frames")) args.insert(args.end(), {"--frames", c["frames"].asString()});
     args.insert(args.end(), {"--seed", c.get("seed", 1).asString()});
-    // Each case starts on a fresh device, whatever ran before it in this process: the weapons a
-    // level hands the player come from what an earlier run stored.
-    scenario::ScratchDir device("rm-case-data");
-    args.insert(args.end(), {"--data-dir", device.path.string()});
     for (const auto& a : c["args"]) args.push_back(a.asString());
 
     bool wantTrace = c.isMember("trace") || c.isMember("traceOrder");
