@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
@@ -151,6 +152,36 @@ TEST_F(Catalogue, TheEnginesLevelComponentsSayWhatEveryFieldMeans) {
     for (const auto& c : listed)
         for (const auto& f : c["fields"])
             EXPECT_FALSE(f["meaning"].asString().empty()) << c["name"].asString() << "." << f["name"].asString();
+}
+
+// The enemies, the player, the world objects and the services say what they are for and what each
+// of their fields means; the classes are read off their source files, so a class added there is
+// held to it too, and the failure lists every gap at once.
+TEST_F(Catalogue, TheEnemiesPlayerWorldAndServicesSayWhatTheyAreAndWhatEveryFieldMeans) {
+    const std::regex described(R"re(RM_DESCRIBE\(\w+, "([^"]+)"\))re");
+    std::string args;
+    std::size_t count = 0;
+    for (const char* sub : {"enemies", "player", "world", "services"})
+        for (auto& e : fs::directory_iterator(fs::path(RM_SOURCE_DIR) / "game" / sub)) {
+            std::string text = slurp(e.path());
+            for (std::sregex_iterator m(text.begin(), text.end(), described), end; m != end; ++m) {
+                const rm::ClassInfo* c = rm::ClassRegistry::instance().find((*m)[1].str());
+                ASSERT_NE(c, nullptr) << (*m)[1];
+                if (!c->create) continue;  // an abstract base: its fields are checked in the classes built on it
+                args += " '" + c->name + "'";
+                ++count;
+            }
+        }
+    ASSERT_GT(count, 40u);
+    Json::Value listed = parse(run("components --json" + args, dir / "g.json"));
+    ASSERT_EQ(listed.size(), count);
+    std::string gaps;
+    for (const auto& c : listed) {
+        if (c["summary"].asString().empty()) gaps += "\n  " + c["name"].asString() + " (no summary)";
+        for (const auto& f : c["fields"])
+            if (f["meaning"].asString().empty()) gaps += "\n  " + c["name"].asString() + "." + f["name"].asString();
+    }
+    EXPECT_TRUE(gaps.empty()) << "without a description:" << gaps;
 }
 
 // A behaviour of the game that no scene or template places is one nobody can meet in play: each
