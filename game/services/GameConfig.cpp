@@ -9,11 +9,11 @@ using namespace rm;
 RM_DESCRIBE(GameConfig, "GameConfig") {
     c.about("The game's configuration: the ad unit ids and how often an interstitial may show.");
     c.recordField("admob", &GameConfig::admob, "androidInterstitial", &Admob::androidInterstitial).means("interstitial ad unit id on Android");
-    c.recordField("admob", &GameConfig::admob, "iosInterstitial", &Admob::iosInterstitial).means("interstitial ad unit id on iOS; not read yet");
+    c.recordField("admob", &GameConfig::admob, "iosInterstitial", &Admob::iosInterstitial).means("interstitial ad unit id on iOS; not read by the game");
     c.recordField("admob", &GameConfig::admob, "androidBanner", &Admob::androidBanner).means("banner ad unit id on Android");
-    c.recordField("admob", &GameConfig::admob, "iosBanner", &Admob::iosBanner).means("banner ad unit id on iOS; not read yet");
+    c.recordField("admob", &GameConfig::admob, "iosBanner", &Admob::iosBanner).means("banner ad unit id on iOS; not read by the game");
     c.recordField("admob", &GameConfig::admob, "androidRewarded", &Admob::androidRewarded).means("rewarded-video ad unit id on Android");
-    c.recordField("admob", &GameConfig::admob, "iosRewarded", &Admob::iosRewarded).means("rewarded-video ad unit id on iOS; not read yet");
+    c.recordField("admob", &GameConfig::admob, "iosRewarded", &Admob::iosRewarded).means("rewarded-video ad unit id on iOS; not read by the game");
     c.recordField("admob", &GameConfig::admob, "testMode", &Admob::testMode).means("not read by the game");
     c.recordField("admob", &GameConfig::admob, "bannerTestID", &Admob::bannerTestID).means("the ad network's test banner unit; not read by the game");
     c.recordField("admob", &GameConfig::admob, "interstitialTestID", &Admob::interstitialTestID).means("the ad network's test interstitial unit; not read by the game");
