@@ -78,6 +78,17 @@ void typesPlaced(const Json::Value& v, std::set<std::string>& out) {
     }
 }
 
+// Every listed class without a summary and every field without a meaning, one a line.
+std::string undescribed(const Json::Value& listed) {
+    std::string gaps;
+    for (const auto& c : listed) {
+        if (c["summary"].asString().empty()) gaps += "\n  " + c["name"].asString() + " (no summary)";
+        for (const auto& f : c["fields"])
+            if (f["meaning"].asString().empty()) gaps += "\n  " + c["name"].asString() + "." + f["name"].asString();
+    }
+    return gaps;
+}
+
 class Catalogue : public ::testing::Test {
 protected:
     Catalogue() : dir(fs::temp_directory_path() / ("ravenmoor-catalogue-" + std::to_string(::getpid()))) { fs::create_directories(dir); }
@@ -154,6 +165,19 @@ TEST_F(Catalogue, TheEnginesLevelComponentsSayWhatEveryFieldMeans) {
             EXPECT_FALSE(f["meaning"].asString().empty()) << c["name"].asString() << "." << f["name"].asString();
 }
 
+// The weapons, throwables and explosions a level designer places say what they are for and what
+// each of their fields means; the failure lists every gap at once.
+TEST_F(Catalogue, TheWeaponsAndExplosionsSayWhatTheyAreAndWhatEveryFieldMeans) {
+    const std::string types = "WeaponScriptNEW ShotGunScriptNEW MeleeScript SniperScript SniperRifleScript WeaponManager WeaponIndex Pickup "
+                              "\"Delay effect\" StabilizeKickback BreathAnim CrosshairSimple GrenadeScript Grenade RotateGrenade "
+                              "RocketLauncher GranadeLauncer GrenadeThrow Rocket ThrowScript RotateBullet DropWeaponRelay "
+                              "Explosion-Advanced explosion-advanced ExplosionScript LandMineDamage Hit HitSounds";
+    Json::Value listed = parse(run("components --json " + types, dir / "w.json"));
+    ASSERT_EQ(listed.size(), 28u);
+    std::string gaps = undescribed(listed);
+    EXPECT_TRUE(gaps.empty()) << "without a description:" << gaps;
+}
+
 // The enemies, the player, the world objects and the services say what they are for and what each
 // of their fields means; the classes are read off their source files, so a class added there is
 // held to it too, and the failure lists every gap at once.
@@ -175,12 +199,7 @@ TEST_F(Catalogue, TheEnemiesPlayerWorldAndServicesSayWhatTheyAreAndWhatEveryFiel
     ASSERT_GT(count, 40u);
     Json::Value listed = parse(run("components --json" + args, dir / "g.json"));
     ASSERT_EQ(listed.size(), count);
-    std::string gaps;
-    for (const auto& c : listed) {
-        if (c["summary"].asString().empty()) gaps += "\n  " + c["name"].asString() + " (no summary)";
-        for (const auto& f : c["fields"])
-            if (f["meaning"].asString().empty()) gaps += "\n  " + c["name"].asString() + "." + f["name"].asString();
-    }
+    std::string gaps = undescribed(listed);
     EXPECT_TRUE(gaps.empty()) << "without a description:" << gaps;
 }
 
