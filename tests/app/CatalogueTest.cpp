@@ -2,6 +2,7 @@
 // class and every field a shipped file sets is in them, and a real JSON Schema validator accepts
 // every shipped file and turns away a misspelled field and a wrong type.
 #include "engine/core/ClassInfo.h"
+#include "engine/render/Mesh.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -216,4 +217,28 @@ TEST(ShippedContent, EveryGameBehaviourIsPlacedByAShippedFile) {
     std::string list;
     for (const auto& n : unplaced) list += "\n  " + n;
     EXPECT_TRUE(unplaced.empty()) << unplaced.size() << " game classes no shipped file places:" << list;
+}
+
+// Every model a shipped file draws is built in or a Mesh asset of a shipped manifest: the window
+// draws nothing for any other name, so a car or a mine would be there in play but not be seen.
+void meshesNamed(const Json::Value& v, std::set<std::string>& drawn, std::set<std::string>& assets) {
+    if (v.isObject()) {
+        if (v["type"].asString() == "MeshRenderer" && v["mesh"].isString()) drawn.insert(v["mesh"].asString());
+        if (v["assets"].isObject())
+            for (const auto& name : v["assets"].getMemberNames())
+                if (v["assets"][name]["type"].asString() == "Mesh") assets.insert(name);
+        for (const auto& k : v.getMemberNames()) meshesNamed(v[k], drawn, assets);
+    } else if (v.isArray()) {
+        for (const auto& e : v) meshesNamed(e, drawn, assets);
+    }
+}
+
+TEST(ShippedContent, EveryModelDrawnIsBuiltInOrAMeshAsset) {
+    std::set<std::string> drawn, assets;
+    for (const auto& f : shippedFiles()) meshesNamed(parse(slurp(f)), drawn, assets);
+    ASSERT_TRUE(drawn.count("carBody") && assets.count("zombie"));
+    std::string unknown;
+    for (const auto& m : drawn)
+        if (!m.empty() && !rm::Mesh::isBuiltIn(m) && !assets.count(m)) unknown += "\n  " + m;
+    EXPECT_TRUE(unknown.empty()) << "drawn by a shipped file, but neither built in nor a Mesh asset:" << unknown;
 }
