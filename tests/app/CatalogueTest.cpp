@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
@@ -142,15 +143,44 @@ TEST_F(Catalogue, TheSchemaAcceptsEveryShippedFileAndRejectsAMisspelledFieldAndA
     EXPECT_NE(out.find("moveSpeeed"), std::string::npos) << out;
 }
 
-// The engine's components a level is built from say what each of their fields means.
-TEST_F(Catalogue, TheEnginesLevelComponentsSayWhatEveryFieldMeans) {
-    const std::string types = "RigidBody BoxCollider SphereCollider CapsuleCollider MeshCollider CharacterCapsule AudioSource "
-                              "Camera Light Animation ScreenTexture Waypoint MeshRenderer";
-    Json::Value listed = parse(run("components --json " + types, dir / "m.json"));
-    ASSERT_EQ(listed.size(), 13u);
-    for (const auto& c : listed)
-        for (const auto& f : c["fields"])
-            EXPECT_FALSE(f["meaning"].asString().empty()) << c["name"].asString() << "." << f["name"].asString();
+namespace {
+
+// Registered names of the classes a directory's source files describe.
+std::set<std::string> describedIn(const std::string& dir) {
+    static const std::regex describe(R"re(RM_DESCRIBE\(\s*\w+\s*,\s*"([^"]+)"\s*\))re");
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(fs::path(RM_SOURCE_DIR) / dir)) {
+        if (e.path().extension() != ".cpp") continue;
+        std::string text = slurp(e.path());
+        for (std::sregex_iterator m(text.begin(), text.end(), describe), end; m != end; ++m) names.insert((*m)[1]);
+    }
+    return names;
+}
+
+}  // namespace
+
+// What the catalogue and the editor's hover text tell a level designer: a line on what each class is
+// for and what each of its fields means. Every engine class, and the game's touch shell and
+// vehicles, as the source directories hold them today; the failure lists everything still unsaid.
+TEST(CatalogueWords, EveryEngineMobileAndVehicleClassHasASummaryAndEveryFieldAMeaning) {
+    std::set<std::string> game;
+    for (const char* dir : {"game/mobile", "game/vehicles"}) game.merge(describedIn(dir));
+    ASSERT_GT(game.size(), 30u);
+    for (const auto& name : game) EXPECT_NE(rm::ClassRegistry::instance().find(name), nullptr) << name;
+    game.erase("DemoPilot");  // rewritten elsewhere now, and described with the rewrite
+    std::vector<std::string> unsaid;
+    int engine = 0;
+    for (const rm::ClassInfo* c : rm::ClassRegistry::instance().all()) {
+        if (c->script && !game.count(c->name)) continue;
+        if (!c->script) ++engine;
+        if (c->summary.empty()) unsaid.push_back(c->name + " (summary)");
+        for (const rm::FieldInfo& f : c->fields)
+            if (f.doc.empty()) unsaid.push_back(c->name + "." + f.name);
+    }
+    ASSERT_GT(engine, 25);
+    std::string list;
+    for (const auto& u : unsaid) list += "\n  " + u;
+    EXPECT_TRUE(unsaid.empty()) << unsaid.size() << " without words:" << list;
 }
 
 // A behaviour of the game that no scene or template places is one nobody can meet in play: each
