@@ -18,7 +18,7 @@ RM_DESCRIBE(Drivetrain, "Drivetrain") {
     c.about("A car's engine, clutch, gearbox and differential driving its powered wheels; shifts by itself when automatic.");
     c.field("throttle", &Drivetrain::throttle).means("throttle now, 0 to 1; the car's controller writes it");
     c.field("throttleInput", &Drivetrain::throttleInput)
-        .means("signed request, -1 to 1; negative at idle makes an automatic box go between reverse and first");
+        .means("signed request, -1 to 1; negative at idle makes an automatic box switch between reverse and first");
     c.field("poweredWheels", &Drivetrain::poweredWheels).means("the wheels the engine drives, sharing its torque equally");
     c.field("gearRatios", &Drivetrain::gearRatios)
         .means("engine turns per wheel turn for each gear: 0 reverse (negative), 1 neutral (0), then forward");
@@ -34,7 +34,7 @@ RM_DESCRIBE(Drivetrain, "Drivetrain") {
     c.field("shiftDownRPM", &Drivetrain::shiftDownRPM).means("an automatic box shifts down below this engine speed, rpm");
     c.field("shiftTime", &Drivetrain::shiftTime).means("least seconds between two automatic shifts");
     c.field("gear", &Drivetrain::gear).means("gear now: 0 reverse, 1 neutral, 2 first; a car starts in 2");
-    c.state("rpm", &Drivetrain::rpm).means("engine speed now");
+    c.state("rpm", &Drivetrain::rpm).means("engine speed now, rpm");
     c.state("slipRatio", &Drivetrain::slipRatio).means("mean slip of the powered wheels: 0 rolling, near 1 spinning on the spot");
     c.state("engineTorque", &Drivetrain::engineTorque).means("torque at the crankshaft in the last step, N m");
     c.state("clutchSlipping", &Drivetrain::clutchSlipping).means("the clutch slips: pulling away, or at idle");

@@ -16,7 +16,7 @@ RM_DESCRIBE(CarCamera, "CarCamera") {
     c.field("targetHeight", &CarCamera::targetHeight).means("the orbit's centre lies this many metres above the target");
     c.field("targetRight", &CarCamera::targetRight).means("metres the orbit's centre is shifted to the camera's right");
     c.field("distance", &CarCamera::distance).means("orbit radius, metres; the scroll wheel changes it");
-    c.field("prevButtonRight", &CarCamera::prevButtonRight).means("the mouse button released last was the right one: the heading is followed");
+    c.field("prevButtonRight", &CarCamera::prevButtonRight).means("the mouse button released last was the right one; only then does the yaw follow the car's heading");
     c.field("maxDistance", &CarCamera::maxDistance).means("largest radius, metres");
     c.field("minDistance", &CarCamera::minDistance).means("smallest radius, metres");
     c.field("xSpeed", &CarCamera::xSpeed).means("yaw per unit of sideways mouse motion, fiftieths of a degree");
@@ -24,7 +24,7 @@ RM_DESCRIBE(CarCamera, "CarCamera") {
     c.field("yMinLimit", &CarCamera::yMinLimit).means("lowest pitch, degrees");
     c.field("yMaxLimit", &CarCamera::yMaxLimit).means("highest pitch, degrees");
     c.field("zoomRate", &CarCamera::zoomRate).means("share of the radius one unit of the scroll wheel zooms");
-    c.field("rotationDampening", &CarCamera::rotationDampening).means("how fast the yaw eases to the car's heading, per second");
+    c.field("rotationDampening", &CarCamera::rotationDampening).means("share of the way to the car's heading the yaw eases in a second");
     c.state("x", &CarCamera::x).means("yaw now, degrees");
     c.state("y", &CarCamera::y).means("pitch now, degrees");
     c.state("distmod", &CarCamera::distmod).means("metres the camera is pulled in from distance by something in the way; a VehicleCamera keeps 0");

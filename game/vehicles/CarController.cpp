@@ -29,7 +29,7 @@ RM_DESCRIBE(CarController, "CarController") {
     c.field("handbrake", &CarController::handbrake).means("handbrake now, 0 to 1");
     c.state("drivetrain", &CarController::drivetrain).means("the Drivetrain of the same object, found at start");
     c.field("shiftSpeed", &CarController::shiftSpeed).means("seconds over which the throttle comes back after a gear change");
-    c.field("throttleTime", &CarController::throttleTime).means("seconds for the throttle to rise from 0 to 1 with grip");
+    c.field("throttleTime", &CarController::throttleTime).means("seconds for throttle or brake to rise from 0 to 1 with grip");
     c.field("throttleTimeTraction", &CarController::throttleTimeTraction)
         .means("seconds for throttle or brake to rise from 0 to 1 while the driven wheels slip");
     c.field("throttleReleaseTime", &CarController::throttleReleaseTime).means("seconds for throttle or brake to fall from 1 to 0 with grip");
@@ -42,7 +42,7 @@ RM_DESCRIBE(CarController, "CarController") {
     c.field("steerReleaseTime", &CarController::steerReleaseTime).means("base seconds to steer by 1 back towards the centre");
     c.field("veloSteerReleaseTime", &CarController::veloSteerReleaseTime).means("extra seconds to steer back per m/s of speed");
     c.field("steerCorrectionFactor", &CarController::steerCorrectionFactor)
-        .means("how much faster the steering moves while it points off the direction of travel");
+        .means("how much faster the steering moves back towards the direction of travel from beyond it");
     c.field("controlsEnabled", &CarController::controlsEnabled)
         .means("the player drives this car: the keys act, the speed shows, the engine is heard");
     c.field("PlayerInCar", &CarController::PlayerInCar).means("an object shown only while controlsEnabled (the driver)");

@@ -25,13 +25,13 @@ RM_DESCRIBE(HelicopterController, "HelicopterController") {
     using H = HelicopterController;
     c.field("main_Rotor_GameObject", &H::main_Rotor_GameObject).means("the main rotor model, turned about its vertical axis");
     c.field("tail_Rotor_GameObject", &H::tail_Rotor_GameObject).means("the tail rotor model, turned about its sideways axis");
-    c.field("max_Rotor_Force", &H::max_Rotor_Force).means("the main rotor at full speed: torques scale by it, its lift is a third of it in newtons");
+    c.field("max_Rotor_Force", &H::max_Rotor_Force).means("main rotor strength: the lift at full rotor speed is a third of it in newtons; the torques scale with it");
     c.property<float>(
         "max_Rotor_Velocity", [](const H&) { return H::max_Rotor_Velocity; }, [](H&, float) {}, false)
         .means("main rotor model spin at full rotor speed, degrees per second (shown at half); class-wide");
     c.field("rotor_Velocity", &H::rotor_Velocity).means("rotor speed now, 0 stopped to 1 full");
     c.field("rotor_Rotation", &H::rotor_Rotation).means("the main rotor model's angle so far, degrees");
-    c.field("max_tail_Rotor_Force", &H::max_tail_Rotor_Force).means("the tail rotor's torque scale");
+    c.field("max_tail_Rotor_Force", &H::max_tail_Rotor_Force).means("the tail rotor's yaw torque per unit of thrust asked for");
     c.field("max_Tail_Rotor_Velocity", &H::max_Tail_Rotor_Velocity).means("tail rotor model spin at full rotor speed, degrees per second");
     c.field("tail_Rotor_Velocity", &H::tail_Rotor_Velocity).means("tail rotor thrust asked for, set each frame");
     c.field("tail_Rotor_Rotation", &H::tail_Rotor_Rotation).means("the tail rotor model's angle so far, degrees");
@@ -43,7 +43,7 @@ RM_DESCRIBE(HelicopterController, "HelicopterController") {
     c.property<bool>(
         "tail_Rotor_Active", [](const H&) { return H::tail_Rotor_Active; }, [](H&, bool) {}, false)
         .means("the tail rotor works; one value for the class");
-    c.field("fuel", &H::fuel).means("fuel left; a third of the rotor speed burns each second, below 0.3 the rotor spools down");
+    c.field("fuel", &H::fuel).means("fuel left; it burns at a third of the rotor speed a second, and below 0.3 the rotor spools down");
     c.field("noFuelSoundGO", &H::noFuelSoundGO).means("the object whose audio source plays the out-of-fuel sound");
     c.field("rotatorSound", &H::rotatorSound).means("the rotor loop, played by the helicopter's own audio source");
     c.field("rotatorTextureGO1", &H::rotatorTextureGO1).means("a blurred rotor-disc picture, shown while the rotor speed is above 0.2");

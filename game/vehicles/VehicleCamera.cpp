@@ -1,7 +1,7 @@
 #include "game/vehicles/VehicleCamera.h"
 
 RM_DESCRIBE(VehicleCamera, "VehicleCamera") {
-    c.about("The simpler orbit camera: as CarCamera, but never pulled in and following the heading whenever no button is held.");
+    c.about("The simpler orbit camera: as CarCamera, but never pulled in, and following the heading without a driving key held.");
     c.base<CarCamera>();
 }
 
