@@ -143,6 +143,17 @@ TEST_F(Catalogue, TheSchemaAcceptsEveryShippedFileAndRejectsAMisspelledFieldAndA
     EXPECT_NE(out.find("moveSpeeed"), std::string::npos) << out;
 }
 
+// The engine's components a level is built from say what each of their fields means.
+TEST_F(Catalogue, TheEnginesLevelComponentsSayWhatEveryFieldMeans) {
+    const std::string types = "RigidBody BoxCollider SphereCollider CapsuleCollider MeshCollider CharacterCapsule AudioSource "
+                              "Camera Light Animation ScreenTexture Waypoint MeshRenderer";
+    Json::Value listed = parse(run("components --json " + types, dir / "m.json"));
+    ASSERT_EQ(listed.size(), 13u);
+    for (const auto& c : listed)
+        for (const auto& f : c["fields"])
+            EXPECT_FALSE(f["meaning"].asString().empty()) << c["name"].asString() << "." << f["name"].asString();
+}
+
 namespace {
 
 // Registered names of the classes a directory's source files describe.
