@@ -154,6 +154,24 @@ TEST_F(Catalogue, TheEnginesLevelComponentsSayWhatEveryFieldMeans) {
             EXPECT_FALSE(f["meaning"].asString().empty()) << c["name"].asString() << "." << f["name"].asString();
 }
 
+// The weapons, throwables and explosions a level designer places say what they are for and what
+// each of their fields means; the failure lists every gap at once.
+TEST_F(Catalogue, TheWeaponsAndExplosionsSayWhatTheyAreAndWhatEveryFieldMeans) {
+    const std::string types = "WeaponScriptNEW ShotGunScriptNEW MeleeScript SniperScript SniperRifleScript WeaponManager WeaponIndex Pickup "
+                              "\"Delay effect\" StabilizeKickback BreathAnim CrosshairSimple GrenadeScript Grenade RotateGrenade "
+                              "RocketLauncher GranadeLauncer GrenadeThrow Rocket ThrowScript RotateBullet DropWeaponRelay "
+                              "Explosion-Advanced explosion-advanced ExplosionScript LandMineDamage Hit HitSounds";
+    Json::Value listed = parse(run("components --json " + types, dir / "w.json"));
+    ASSERT_EQ(listed.size(), 28u);
+    std::string gaps;
+    for (const auto& c : listed) {
+        if (c["summary"].asString().empty()) gaps += "\n  " + c["name"].asString() + " (no summary)";
+        for (const auto& f : c["fields"])
+            if (f["meaning"].asString().empty()) gaps += "\n  " + c["name"].asString() + "." + f["name"].asString();
+    }
+    EXPECT_TRUE(gaps.empty()) << "without a description:" << gaps;
+}
+
 namespace {
 
 // Registered names of the classes a directory's source files describe.
