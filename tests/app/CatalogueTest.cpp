@@ -93,9 +93,10 @@ TEST_F(Catalogue, ListsEveryClassAndEveryFieldAShippedFileSets) {
         auto& mine = fields[c["name"].asString()];
         for (const auto& f : c["fields"]) mine.insert(f["name"].asString());
     }
-    for (const rm::ClassInfo* c : rm::ClassRegistry::instance().all()) {
-        if (c->create) EXPECT_TRUE(fields.count(c->name)) << c->name;
-    }
+    for (const rm::ClassInfo* c : rm::ClassRegistry::instance().all())
+        if (c->create) {
+            EXPECT_TRUE(fields.count(c->name)) << c->name;
+        }
     std::set<std::pair<std::string, std::string>> used;
     for (const auto& f : shippedFiles()) fieldsSet(parse(slurp(f)), used);
     ASSERT_GT(used.size(), 50u);
