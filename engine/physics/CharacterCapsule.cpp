@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -27,6 +28,83 @@ const Vec3 kUp(0.0f, 1.0f, 0.0f);
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// How far from everything a path must stay to be called clear. Bullet's sweep reports a hit once
+// the distance falls to a millimetre and its contact distances are good to well under that, so at
+// five millimetres neither can find anything and leaving them out changes no result.
+constexpr float kClearance = 0.005f;
+
+// The convex hull of one upright capsule placed at a few centres, projected on an axis.
+struct CapsuleHull {
+    const Vec3* centres;
+    int count;
+    float halfSegment, radius;
+    void project(Vec3 axis, float& lo, float& hi) const {
+        lo = hi = glm::dot(centres[0], axis);
+        for (int i = 1; i < count; ++i) {
+            float d = glm::dot(centres[i], axis);
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+        }
+        float r = std::fabs(axis.y) * halfSegment + radius;
+        lo -= r;
+        hi += r;
+    }
+};
+
+// Whether the hull and the box (centre, axes, half extents) lie more than kClearance apart along
+// one of the box's axes or the world's: a gap along any axis is a lower bound of their distance.
+bool apart(const CapsuleHull& hull, Vec3 centre, const Vec3 (&axes)[3], Vec3 half) {
+    auto gapAlong = [&](Vec3 l) {
+        float lo, hi;
+        hull.project(l, lo, hi);
+        float c = glm::dot(centre, l);
+        float r = half.x * std::fabs(glm::dot(axes[0], l)) + half.y * std::fabs(glm::dot(axes[1], l)) +
+                  half.z * std::fabs(glm::dot(axes[2], l));
+        return std::max(lo - (c + r), (c - r) - hi);
+    };
+    static const Vec3 world[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (const Vec3& l : world)
+        if (gapAlong(l) > kClearance) return true;
+    if (axes[0] == world[0] && axes[1] == world[1]) return false;
+    for (const Vec3& l : axes)
+        if (gapAlong(l) > kClearance) return true;
+    return false;
+}
+
+// A box that holds everything of the object's shape that Bullet's sweeps and contacts can touch:
+// boxes, balls and capsules as oriented boxes (a box's margin lies inside its extents), anything
+// else as its world bounding box.
+void shapeBox(const btCollisionObject& o, Vec3& centre, Vec3 (&axes)[3], Vec3& half) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    const btTransform& t = o.getWorldTransform();
+    auto oriented = [&](Vec3 h) {
+        centre = fromBt(t.getOrigin());
+        for (int i = 0; i < 3; ++i) axes[i] = fromBt(t.getBasis().getColumn(i));
+        half = h;
+    };
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            return oriented(fromBt(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin()));
+        case SPHERE_SHAPE_PROXYTYPE:
+            return oriented(Vec3(static_cast<const btSphereShape*>(shape)->getRadius()));
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* c = static_cast<const btCapsuleShape*>(shape);
+            Vec3 h(c->getRadius());
+            h[c->getUpAxis()] += c->getHalfHeight();
+            return oriented(h);
+        }
+        default: {
+            btVector3 lo, hi;
+            shape->getAabb(t, lo, hi);
+            centre = fromBt((lo + hi) * 0.5f);
+            axes[0] = {1, 0, 0};
+            axes[1] = {0, 1, 0};
+            axes[2] = {0, 0, 1};
+            half = fromBt((hi - lo) * 0.5f);
+        }
+    }
+}
+
 }  // namespace
 
 // What the capsule may touch: solid colliders on layers its own layer meets, not its own parts,
@@ -45,6 +123,35 @@ struct CapsuleFilter {
 };
 
 namespace {
+
+// Visits every object that passes the filter and whose broadphase volume meets the box lo..hi:
+// what Bullet's own sweeps and contact tests start from, as they walk the same tree with a box no
+// larger. Returns false when the tree is too deep to follow (nothing is then known).
+template <class Visit>
+bool forEachNear(btCollisionWorld& world, const CapsuleFilter& filter, Vec3 lo, Vec3 hi, Visit&& visit) {
+    btDbvtVolume query = btDbvtVolume::FromMM(toBt(lo), toBt(hi));
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*world.getBroadphase());
+    constexpr int kStack = 128;
+    const btDbvtNode* stack[kStack];
+    for (const btDbvt& set : broadphase.m_sets) {
+        if (!set.m_root) continue;
+        int top = 0;
+        stack[top++] = set.m_root;
+        while (top > 0) {
+            const btDbvtNode* n = stack[--top];
+            if (!Intersect(n->volume, query)) continue;
+            if (n->isinternal()) {
+                if (top + 2 > kStack) return false;
+                stack[top++] = n->childs[0];
+                stack[top++] = n->childs[1];
+                continue;
+            }
+            auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
+            if (filter(proxy) && !visit(*static_cast<const btCollisionObject*>(proxy->m_clientObject))) return false;
+        }
+    }
+    return true;
+}
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     CapsuleFilter filter;
@@ -270,6 +377,8 @@ bool CharacterCapsule::sweep(Vec3 from, Vec3 to, Hit& hit) const {
     Vec3 d = to - from;
     float len = math::length(d);
     if (len < kTiny) return false;
+    Vec3 ends[2] = {from, to};
+    if (pathClear_ || clearOf(ends, 2)) return false;
     SweepCallback cb;
     cb.filter = filterFor(slot().object.get());
     cb.dir = toBt(d / len);
@@ -285,11 +394,49 @@ bool CharacterCapsule::sweep(Vec3 from, Vec3 to, Hit& hit) const {
     return true;
 }
 
+bool CharacterCapsule::clearOf(const Vec3* centres, int count) const {
+    if (!physics()->capsuleShortcutsOn()) return false;
+    auto* shape = static_cast<const btCapsuleShape*>(slot().shape.get());
+    CapsuleHull hull{centres, count, shape->getHalfHeight(), shape->getRadius()};
+    Vec3 lo = centres[0], hi = centres[0];
+    for (int i = 1; i < count; ++i) {
+        lo = glm::min(lo, centres[i]);
+        hi = glm::max(hi, centres[i]);
+    }
+    Vec3 reach = Vec3(hull.radius, hull.halfSegment + hull.radius, hull.radius) + kClearance;
+    lo -= reach;
+    hi += reach;
+    if (nearKnown_ && glm::all(glm::greaterThanEqual(lo, nearLo_)) && glm::all(glm::lessThanEqual(hi, nearHi_))) {
+        for (const NearBox& b : near_)
+            if (!apart(hull, b.centre, b.axes, b.half)) return false;
+        return true;
+    }
+    return forEachNear(physics()->bullet(), filterFor(slot().object.get()), lo, hi, [&](const btCollisionObject& o) {
+        NearBox b;
+        shapeBox(o, b.centre, b.axes, b.half);
+        return apart(hull, b.centre, b.axes, b.half);
+    });
+}
+
+void CharacterCapsule::gatherNear(Vec3 lo, Vec3 hi) {
+    near_.clear();
+    nearKnown_ = false;
+    if (!physics()->capsuleShortcutsOn()) return;
+    nearKnown_ = forEachNear(physics()->bullet(), filterFor(slot().object.get()), lo, hi, [&](const btCollisionObject& o) {
+        NearBox& b = near_.emplace_back();
+        shapeBox(o, b.centre, b.axes, b.half);
+        return true;
+    });
+    nearLo_ = lo;
+    nearHi_ = hi;
+}
+
 Vec3 CharacterCapsule::depenetrate(Vec3 pos) const {
     PhysicsWorld* pw = physics();
     btCollisionObject* self = slot().object.get();
     for (int i = 0; i < 4; ++i) {
         self->setWorldTransform(bt::translation(pos));
+        if (pathClear_ || clearOf(&pos, 1)) break;
         OverlapCallback cb;
         cb.filter = filterFor(self);
         cb.probe = self;
@@ -473,13 +620,31 @@ unsigned CharacterCapsule::move(Vec3 motion) {
 
     Vec3 objectStart = object().position();
     Vec3 start = worldCentre();
+    float vertical = motion.y;
+    Vec3 horizontal(motion.x, 0.0f, motion.z);
+    // One look at the whole path first: up, sideways a skin further than asked, down a skin further
+    // or as far as the ground probe reaches. When nothing lies near it the passes below meet
+    // nothing, and their sweeps need not ask Bullet.
+    {
+        float side = math::length(horizontal);
+        Vec3 raised = start + kUp * std::max(vertical, 0.0f);
+        Vec3 across = raised + (side > kTiny ? horizontal + horizontal / side * skinWidth_ : Vec3(0.0f));
+        float probe = grounded_ ? stepOffset_ + skinWidth_ * 2.0f : skinWidth_ * 2.0f;
+        Vec3 path[4] = {start, raised, across, raised + horizontal - kUp * (std::max(-vertical, 0.0f) + std::max(skinWidth_, probe))};
+        // What lies near, once for the whole move: the path, room for a step up, a skin or two
+        // about it, and the capsule's own size.
+        Vec3 lo = glm::min(glm::min(path[0], path[1]), glm::min(path[2], path[3]));
+        Vec3 hi = glm::max(glm::max(path[0], path[1]), glm::max(path[2], path[3]));
+        const ShapeDims& d = slot().dims;
+        Vec3 room = Vec3(d.radius, d.halfSegment + d.radius, d.radius) + stepOffset_ + skinWidth_ * 4.0f + 0.05f;
+        gatherNear(lo - room, hi + room);
+        pathClear_ = clearOf(path, 4);
+    }
     Vec3 pos = depenetrate(start);
     moveBase_ = pos.y - slot().dims.halfSegment - slot().dims.radius;
     hits_.clear();
     hitsFrom_ = 0;
 
-    float vertical = motion.y;
-    Vec3 horizontal(motion.x, 0.0f, motion.z);
     bool tryStep = grounded_ && stepOffset_ > 0 && math::length(horizontal) > kTiny && vertical <= 0;
     PassResult r = runPasses(pos, horizontal, vertical, 0.0f);
     if (tryStep && r.blocked) {
@@ -525,10 +690,21 @@ unsigned CharacterCapsule::move(Vec3 motion) {
     placeBulletObject(worldCentre());
     pw->ownPoseWritten(*this, epochBefore);
     rememberGround(grounded_ ? r.ground : nullptr);
+    pathClear_ = false;
+    nearKnown_ = false;
     moving_ = false;
     if (!hits_.empty()) {
-        auto hits = hits_;
-        pw->deliverControllerHits(*this, hits);
+        // A callback may move this capsule again, which starts a new list of hits: deliver a copy,
+        // kept in storage of our own (a move made from inside a delivery needs one of its own).
+        if (delivering_) {
+            auto hits = hits_;
+            pw->deliverControllerHits(*this, hits);
+        } else {
+            delivering_ = true;
+            delivery_.assign(hits_.begin(), hits_.end());
+            pw->deliverControllerHits(*this, delivery_);
+            delivering_ = false;
+        }
     }
     return flags_;
 }
