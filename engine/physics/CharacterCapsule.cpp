@@ -147,7 +147,7 @@ bool forEachNear(btCollisionWorld& world, const CapsuleFilter& filter, Vec3 lo, 
                 continue;
             }
             auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
-            if (filter(proxy) && !visit(*static_cast<const btCollisionObject*>(proxy->m_clientObject))) return false;
+            if (filter(proxy) && !visit(*static_cast<btCollisionObject*>(proxy->m_clientObject), n->volume)) return false;
         }
     }
     return true;
@@ -383,7 +383,40 @@ bool CharacterCapsule::sweep(Vec3 from, Vec3 to, Hit& hit) const {
     cb.filter = filterFor(slot().object.get());
     cb.dir = toBt(d / len);
     auto* shape = static_cast<btConvexShape*>(slot().shape.get());
-    pw->bullet().convexSweepTest(shape, bt::translation(from), bt::translation(to), cb, 0.0f);
+    btTransform a = bt::translation(from), b = bt::translation(to);
+    // The capsule never turns, so the box Bullet's sweep looks through is its own box at rest
+    // carried along the way.
+    btVector3 castLo, castHi;
+    shape->getAabb(btTransform::getIdentity(), castLo, castHi);
+    const Vec3 slack(1e-3f);
+    if (nearCovers(glm::min(from, to) + fromBt(castLo) - slack, glm::max(from, to) + fromBt(castHi) + slack)) {
+        // What convexSweepTest does, over the colliders gathered for this move instead of the whole
+        // broadphase: the same ray through the same volumes, in the tree's own order, the same test
+        // per collider, and the same stop once a hit at the start is found; colliders shown to be
+        // apart from the path are passed over, as they can hold no hit.
+        CapsuleHull hull{ends, 2, static_cast<const btCapsuleShape*>(shape)->getHalfHeight(),
+                         static_cast<const btCapsuleShape*>(shape)->getRadius()};
+        btVector3 rayFrom = a.getOrigin(), ray = b.getOrigin() - a.getOrigin();
+        btVector3 rayDir = ray.fuzzyZero() ? btVector3(0, 0, 0) : ray.normalized();
+        btVector3 inverse;
+        unsigned signs[3];
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = rayDir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / rayDir[i];
+            signs[i] = inverse[i] < 0.0f;
+        }
+        btScalar lambdaMax = rayDir.dot(ray);
+        for (const NearBox& n : near_) {
+            if (cb.m_closestHitFraction == 0.0f) break;
+            if (apart(hull, n.centre, n.axes, n.half)) continue;
+            btVector3 bounds[2] = {toBt(n.volumeLo) - castHi, toBt(n.volumeHi) - castLo};
+            btScalar tmin = 1.0f;
+            if (!btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
+            btCollisionWorld::objectQuerySingle(shape, a, b, n.object, n.object->getCollisionShape(),
+                                                n.object->getWorldTransform(), cb, 0.0f);
+        }
+    } else {
+        pw->bullet().convexSweepTest(shape, a, b, cb, 0.0f);
+    }
     if (!cb.hitObject) return false;
     Collider* c = pw->colliderOf(cb.hitObject, cb.child);
     if (!c) return false;
@@ -406,25 +439,32 @@ bool CharacterCapsule::clearOf(const Vec3* centres, int count) const {
     Vec3 reach = Vec3(hull.radius, hull.halfSegment + hull.radius, hull.radius) + kClearance;
     lo -= reach;
     hi += reach;
-    if (nearKnown_ && glm::all(glm::greaterThanEqual(lo, nearLo_)) && glm::all(glm::lessThanEqual(hi, nearHi_))) {
+    if (nearCovers(lo, hi)) {
         for (const NearBox& b : near_)
             if (!apart(hull, b.centre, b.axes, b.half)) return false;
         return true;
     }
-    return forEachNear(physics()->bullet(), filterFor(slot().object.get()), lo, hi, [&](const btCollisionObject& o) {
+    return forEachNear(physics()->bullet(), filterFor(slot().object.get()), lo, hi, [&](btCollisionObject& o, const btDbvtVolume&) {
         NearBox b;
         shapeBox(o, b.centre, b.axes, b.half);
         return apart(hull, b.centre, b.axes, b.half);
     });
 }
 
+bool CharacterCapsule::nearCovers(Vec3 lo, Vec3 hi) const {
+    return nearKnown_ && glm::all(glm::greaterThanEqual(lo, nearLo_)) && glm::all(glm::lessThanEqual(hi, nearHi_));
+}
+
 void CharacterCapsule::gatherNear(Vec3 lo, Vec3 hi) {
     near_.clear();
     nearKnown_ = false;
     if (!physics()->capsuleShortcutsOn()) return;
-    nearKnown_ = forEachNear(physics()->bullet(), filterFor(slot().object.get()), lo, hi, [&](const btCollisionObject& o) {
+    nearKnown_ = forEachNear(physics()->bullet(), filterFor(slot().object.get()), lo, hi, [&](btCollisionObject& o, const btDbvtVolume& v) {
         NearBox& b = near_.emplace_back();
         shapeBox(o, b.centre, b.axes, b.half);
+        b.object = &o;
+        b.volumeLo = fromBt(v.Mins());
+        b.volumeHi = fromBt(v.Maxs());
         return true;
     });
     nearLo_ = lo;

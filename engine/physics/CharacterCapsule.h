@@ -106,7 +106,10 @@ private:
         Vec3 centre{0.0f};
         Vec3 axes[3];
         Vec3 half{0.0f};
+        btCollisionObject* object = nullptr;
+        Vec3 volumeLo{0.0f}, volumeHi{0.0f};  // its broadphase volume
     };
+    bool nearCovers(Vec3 lo, Vec3 hi) const;
 
     void requestSize(float r, float h, Vec3 c);
     CapsuleFilter filterFor(const btCollisionObject* self) const;
