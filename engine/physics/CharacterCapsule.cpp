@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <string>
 
 namespace rm {
@@ -405,7 +406,7 @@ bool CharacterCapsule::sweep(Vec3 from, Vec3 to, Hit& hit) const {
             signs[i] = inverse[i] < 0.0f;
         }
         btScalar lambdaMax = rayDir.dot(ray);
-        for (const NearBox& n : near_) {
+        for (const NearBox& n : nearScratch()) {
             if (cb.m_closestHitFraction == 0.0f) break;
             if (apart(hull, n.centre, n.axes, n.half)) continue;
             btVector3 bounds[2] = {toBt(n.volumeLo) - castHi, toBt(n.volumeHi) - castLo};
@@ -440,7 +441,7 @@ bool CharacterCapsule::clearOf(const Vec3* centres, int count) const {
     lo -= reach;
     hi += reach;
     if (nearCovers(lo, hi)) {
-        for (const NearBox& b : near_)
+        for (const NearBox& b : nearScratch())
             if (!apart(hull, b.centre, b.axes, b.half)) return false;
         return true;
     }
@@ -451,16 +452,30 @@ bool CharacterCapsule::clearOf(const Vec3* centres, int count) const {
     });
 }
 
+const CharacterCapsule* CharacterCapsule::nearOwner_ = nullptr;
+
+std::vector<CharacterCapsule::NearBox>& CharacterCapsule::nearScratch() {
+    static std::vector<NearBox> boxes;
+    return boxes;
+}
+
+std::vector<ControllerColliderHit>& CharacterCapsule::moveHits() {
+    static std::vector<ControllerColliderHit> hits;
+    return hits;
+}
+
 bool CharacterCapsule::nearCovers(Vec3 lo, Vec3 hi) const {
-    return nearKnown_ && glm::all(glm::greaterThanEqual(lo, nearLo_)) && glm::all(glm::lessThanEqual(hi, nearHi_));
+    return nearKnown_ && nearOwner_ == this && glm::all(glm::greaterThanEqual(lo, nearLo_)) && glm::all(glm::lessThanEqual(hi, nearHi_));
 }
 
 void CharacterCapsule::gatherNear(Vec3 lo, Vec3 hi) {
-    near_.clear();
+    std::vector<NearBox>& near = nearScratch();
+    near.clear();
+    nearOwner_ = this;
     nearKnown_ = false;
     if (!physics()->capsuleShortcutsOn()) return;
     nearKnown_ = forEachNear(physics()->bullet(), filterFor(slot().object.get()), lo, hi, [&](btCollisionObject& o, const btDbvtVolume& v) {
-        NearBox& b = near_.emplace_back();
+        NearBox& b = near.emplace_back();
         shapeBox(o, b.centre, b.axes, b.half);
         b.object = &o;
         b.volumeLo = fromBt(v.Mins());
@@ -488,8 +503,9 @@ Vec3 CharacterCapsule::depenetrate(Vec3 pos) const {
 }
 
 void CharacterCapsule::record(const Hit& h, Vec3 dir, float length) {
-    for (std::size_t i = hitsFrom_; i < hits_.size(); ++i)
-        if (hits_[i].collider == h.collider) return;
+    std::vector<ControllerColliderHit>& hits = moveHits();
+    for (std::size_t i = hitsFrom_; i < hits.size(); ++i)
+        if (hits[i].collider == h.collider) return;
     ControllerColliderHit c;
     c.controller = this;
     c.collider = h.collider;
@@ -499,7 +515,7 @@ void CharacterCapsule::record(const Hit& h, Vec3 dir, float length) {
     c.normal = h.normal;
     c.moveDirection = dir;
     c.moveLength = length;
-    hits_.push_back(c);
+    hits.push_back(c);
 }
 
 bool CharacterCapsule::groundRay(Vec3 from, float length, Vec3& normal, Vec3& point) const {
@@ -682,7 +698,8 @@ unsigned CharacterCapsule::move(Vec3 motion) {
     }
     Vec3 pos = depenetrate(start);
     moveBase_ = pos.y - slot().dims.halfSegment - slot().dims.radius;
-    hits_.clear();
+    std::vector<ControllerColliderHit>& hits = moveHits();
+    hits.clear();
     hitsFrom_ = 0;
 
     bool tryStep = grounded_ && stepOffset_ > 0 && math::length(horizontal) > kTiny && vertical <= 0;
@@ -690,15 +707,15 @@ unsigned CharacterCapsule::move(Vec3 motion) {
     if (tryStep && r.blocked) {
         // Blocked sideways: try again stepping up first, and keep that if it lands on something to
         // stand on and gets further.
-        std::size_t plain = hits_.size();
+        std::size_t plain = hits.size();
         hitsFrom_ = plain;
         PassResult stepped = runPasses(pos, horizontal, vertical, stepOffset_);
         auto progress = [&](const PassResult& x) { return glm::dot(x.pos - pos, horizontal); };
         if (stepped.landed && progress(stepped) > progress(r) + 1e-5f) {
-            hits_.erase(hits_.begin(), hits_.begin() + static_cast<std::ptrdiff_t>(plain));
+            hits.erase(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(plain));
             r = stepped;
         } else {
-            hits_.resize(plain);
+            hits.resize(plain);
         }
         hitsFrom_ = 0;
     }
@@ -733,18 +750,17 @@ unsigned CharacterCapsule::move(Vec3 motion) {
     pathClear_ = false;
     nearKnown_ = false;
     moving_ = false;
-    if (!hits_.empty()) {
-        // A callback may move this capsule again, which starts a new list of hits: deliver a copy,
-        // kept in storage of our own (a move made from inside a delivery needs one of its own).
-        if (delivering_) {
-            auto hits = hits_;
-            pw->deliverControllerHits(*this, hits);
-        } else {
-            delivering_ = true;
-            delivery_.assign(hits_.begin(), hits_.end());
-            pw->deliverControllerHits(*this, delivery_);
-            delivering_ = false;
-        }
+    if (!hits.empty()) {
+        // A callback may move a capsule, which starts a new list of hits and delivers it in turn:
+        // each delivery under way has a list of its own, kept for the next at that depth.
+        static std::deque<std::vector<ControllerColliderHit>> deliveries;
+        static std::size_t depth = 0;
+        if (deliveries.size() <= depth) deliveries.emplace_back();
+        std::vector<ControllerColliderHit>& delivery = deliveries[depth];
+        delivery.assign(hits.begin(), hits.end());
+        ++depth;
+        pw->deliverControllerHits(*this, delivery);
+        --depth;
     }
     return flags_;
 }

@@ -148,12 +148,13 @@ private:
     float verticalSpeed_ = 0.0f;  // simpleMove's fall
     bool moving_ = false;
     bool pathClear_ = false;  // this move's whole path touches nothing: its sweeps need no Bullet
-    bool delivering_ = false;
     float moveBase_ = 0.0f;  // height of the capsule's bottom when this move began
-    std::vector<ControllerColliderHit> hits_;
-    std::size_t hitsFrom_ = 0;  // where the hits of the pass being tried begin
-    std::vector<ControllerColliderHit> delivery_;  // the hits being delivered (storage kept)
-    std::vector<NearBox> near_;  // gathered at the start of a move, for the box nearLo_..nearHi_
+    std::size_t hitsFrom_ = 0;  // where the hits of the pass being tried begin (in moveHits())
+    // What lies near this move, gathered at its start for the box nearLo_..nearHi_, in storage all
+    // capsules share: one move never runs inside another's gathering (callbacks come after it).
+    static std::vector<NearBox>& nearScratch();
+    static std::vector<ControllerColliderHit>& moveHits();  // the running move's, shared likewise
+    static const CharacterCapsule* nearOwner_;
     Vec3 nearLo_{0.0f}, nearHi_{0.0f};
     bool nearKnown_ = false;
 
