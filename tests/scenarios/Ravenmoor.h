@@ -4,6 +4,7 @@
 // the final state dump.
 #include <json/json.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,16 @@ struct Run {
     std::vector<std::string> logLines() const;
     // The state hash from the closing summary line on standard error; empty if there is none.
     std::string stateHash() const;
+};
+
+// A fresh directory under the system's temporary folder, removed with everything in it when the
+// object goes; a run's output files, or the data folder of a device that has never run the game.
+struct ScratchDir {
+    explicit ScratchDir(const std::string& prefix = "rm-scenario");
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    std::filesystem::path path;
 };
 
 // `ravenmoor ARGS…`; with `trace`/`dump` set, adds --trace/--dump files in a fresh directory and

@@ -21,16 +21,8 @@ namespace {
 const std::string kScenes = std::string(RM_CONTENT_DIR) + "/scenes/";
 const std::string kFixtures = std::string(RM_FIXTURE_DIR) + "/services/";
 
-struct DataDir {
-    DataDir() {
-        std::string t = (fs::temp_directory_path() / "rm-unlock-XXXXXX").string();
-        if (!mkdtemp(t.data())) ADD_FAILURE() << "cannot make a data folder";
-        path = t;
-    }
-    ~DataDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct DataDir : scenario::ScratchDir {
+    DataDir() : ScratchDir("rm-unlock") {}
     // The list as the file holds it; nullopt when the key is absent.
     std::optional<std::vector<int>> unlocked() const {
         rm::SettingsDatabase db(path / "settings.db");
@@ -38,7 +30,6 @@ struct DataDir {
         if (!text) return std::nullopt;
         return rm::IntArrayStore::decode("unlockedIds", *text);
     }
-    fs::path path;
 };
 
 scenario::Run run(const DataDir& data, const std::string& scene, double seconds, const std::string& input = {}) {
