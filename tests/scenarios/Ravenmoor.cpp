@@ -1,5 +1,8 @@
 #include "scenarios/Ravenmoor.h"
 
+#include "engine/storage/IntArrayStore.h"
+#include "engine/storage/SettingsDatabase.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -117,6 +120,24 @@ Json::Value readJson(const std::string& path) {
     if (!std::filesystem::exists(path)) ADD_FAILURE() << path << ": no such file";
     else if (!parse(slurp(path), v, errors)) ADD_FAILURE() << path << ": " << errors;
     return v;
+}
+
+DataDir::DataDir() {
+    std::string t = (std::filesystem::temp_directory_path() / "rm-data-XXXXXX").string();
+    if (!mkdtemp(t.data())) ADD_FAILURE() << "cannot make a data folder";
+    path = t;
+}
+
+DataDir::~DataDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+std::optional<std::vector<int>> DataDir::unlocked() const {
+    rm::SettingsDatabase db(path / "settings.db");
+    auto text = db.getString("unlockedIds");
+    if (!text) return std::nullopt;
+    return rm::IntArrayStore::decode("unlockedIds", *text);
 }
 
 }  // namespace scenario

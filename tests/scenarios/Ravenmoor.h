@@ -4,6 +4,8 @@
 // the final state dump.
 #include <json/json.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,17 @@ struct Run {
 // `ravenmoor ARGS…`; with `trace`/`dump` set, adds --trace/--dump files in a fresh directory and
 // reads them back.
 Run ravenmoor(const std::vector<std::string>& args, bool trace = false, bool dump = false);
+
+// A fresh stored-settings folder for runs (`--data-dir`), removed with the object.
+struct DataDir {
+    DataDir();
+    ~DataDir();
+    DataDir(const DataDir&) = delete;
+    DataDir& operator=(const DataDir&) = delete;
+    // The unlocked weapons as the settings file holds them; nullopt when the key is absent.
+    std::optional<std::vector<int>> unlocked() const;
+    std::filesystem::path path;
+};
 
 // A whole file as text; empty when it cannot be read.
 std::string readText(const std::string& path);
