@@ -7,7 +7,8 @@
 # at the end. The tour runs on a fresh data folder of its own (the unlock is stored there), so the
 # same seed prints the same bytes every time. It also draws eight frames of the tour (offscreen, on
 # Mesa's llvmpipe) and puts them side by side in build/demo/contact-sheet.png, so a person sees
-# what happened. Extra arguments go to `ravenmoor run` (--seed N, --trace FILE, --dump FILE).
+# what happened. Extra arguments go to `ravenmoor run` (--seed N, --trace FILE, --dump FILE,
+# --data-dir DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -75,6 +76,11 @@ Run ravenmoor(const std::vector<std::string>& args, bool trace, bool dump) {
     auto traceFile = scratch.dir / "trace.jsonl", dumpFile = scratch.dir / "dump.json";
     std::vector<std::string> argv{RM_RAVENMOOR_EXE};
     argv.insert(argv.end(), args.begin(), args.end());
+    // A run is a fresh device unless it names its data folder: the levels store the unlocked
+    // weapons on their first start, and a second run on the same folder would start otherwise.
+    bool runs = !args.empty() && (args[0] == "run" || args[0] == "play");
+    if (runs && std::find(args.begin(), args.end(), "--data-dir") == args.end())
+        argv.insert(argv.end(), {"--data-dir", (scratch.dir / "data").string()});
     if (trace) argv.insert(argv.end(), {"--trace", traceFile.string()});
     if (dump) argv.insert(argv.end(), {"--dump", dumpFile.string()});
     std::vector<char*> cargv;

@@ -23,7 +23,8 @@ struct Run {
 };
 
 // `ravenmoor ARGS…`; with `trace`/`dump` set, adds --trace/--dump files in a fresh directory and
-// reads them back.
+// reads them back. A `run` or `play` without a --data-dir in ARGS gets a fresh data folder of its
+// own.
 Run ravenmoor(const std::vector<std::string>& args, bool trace = false, bool dump = false);
 
 // A fresh stored-settings folder for runs (`--data-dir`), removed with the object.
