@@ -488,9 +488,9 @@ void DemoPilot::fight(Plan& p, SceneObject& zombie, float distance) {
     if (a.kind == Arm::Grenade) p.pitch = std::max(p.pitch - 12.0f, look->minimumY);  // a throw arcs: aim above
     float keep = keepDistance, back = retreatDistance;
     if (a.kind == Arm::Melee) keep = a.range * 0.6f, back = 0;
-    // With an explosive it stands its ground (a zombie is not outrun) and waits for targets to
-    // come in range; those that come too close make it change weapon.
-    if (a.explosive) keep = std::min(sightRange, a.range), back = 0;
+    // With an explosive it waits for targets to come in range and backs away from nearer ones;
+    // those that stay too close make it change weapon.
+    if (a.explosive) keep = std::min(sightRange, a.range), back = blastDistance;
     if (distance > keep) p.vertical = 1;
     else if (distance < back) p.vertical = -1;
     // A grenade on its charge is let go at its power, wherever the target went.
@@ -578,7 +578,7 @@ bool DemoPilot::manageWeapon(Plan& p, bool inFight) {
         }
         // A weapon is given its chance: swapped once it has fired, or after long enough without.
         // An explosive is no use on an enemy this close (a farther one it backs away from): something else.
-        if (a.explosive && d < std::max(retreatDistance * 2, blastDistance * 0.7f) && canSwap && !inLauncherMode) {
+        if (a.explosive && d < std::max(retreatDistance * 2, blastDistance * 0.7f) && held > 2.0 && canSwap && !inLauncherMode) {
             p.tap = swapButton.get();
             return true;
         }
