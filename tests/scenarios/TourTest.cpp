@@ -125,3 +125,22 @@ TEST(Tour, OneStagePlaysAloneFromItsOwnScene) {
     EXPECT_NE(r.out.find("1 of 1 stages played"), std::string::npos) << r.out;
     EXPECT_GE(numberAfter(r, "Stage 1,", "  distance driven: "), 100) << r.out;
 }
+
+// A stage's settings are checked where they are written, and a stage whose scene is missing ends
+// the tour with a line that says so, not a crash or a run that never ends.
+TEST(Tour, ItsFaultsAreNamedWhereTheyAre) {
+    const std::string dir = std::string(RM_FIXTURE_DIR) + "/tour/";
+    scenario::Run bad = scenario::ravenmoor({"validate", dir + "broken-tour.json"});
+    EXPECT_EQ(bad.exitCode, 65);
+    for (const char* want : {"broken-tour.json:8:66: error: object \"Tour/Menu\", component \"DemoStage\", field \"taps\"",
+                             "object \"Tour/Drive\", component \"DemoStage\", field \"driveRoute\"",
+                             "object \"Tour/Nowhere\", component \"DemoStage\", field \"scene\"",
+                             "object \"Tour/Nowhere\", component \"DemoPilot\", field \"throwPower\"", "4 errors in 1 file"})
+        EXPECT_NE(bad.err.find(want), std::string::npos) << want << "\n" << bad.err;
+
+    scenario::Run lost = scenario::ravenmoor({"run", dir + "lost-tour.json", "--seconds", "5"});
+    EXPECT_EQ(lost.exitCode, 0) << lost.err;
+    EXPECT_NE(lost.out.find("the tour cannot load \"nowhere\"; it ends here"), std::string::npos) << lost.out;
+    EXPECT_NE(lost.out.find("0 of 1 stages played"), std::string::npos) << lost.out;
+    EXPECT_NE(lost.err.find(": 1 frames"), std::string::npos) << lost.err;
+}
