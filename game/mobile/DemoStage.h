@@ -8,7 +8,8 @@
 //               video for `watchSeconds`, answers "Ok" to the congratulations; with `unlock`
 //               off it only looks which weapons are open
 //   camerafeed  turns the phone to and fro by `turnDegrees` (gyroscope events)
-//   drive       drives the level's car through `driveRoute` with W, A and D
+//   drive       drives the level's car through `driveRoute` with W, A and D (S to brake for a
+//               sharp turn, and to back off a wall it ran into)
 // A stage leaves by tapping the button at `exit` (a UI button's or a screen texture's object) or,
 // with none, hands over to the tour, which loads the next stage's scene itself. It ends when its
 // scene is replaced, or `seconds` after it began (a stage that cannot finish gives up).
