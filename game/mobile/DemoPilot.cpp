@@ -500,10 +500,11 @@ void DemoPilot::fight(Plan& p, SceneObject& zombie, float distance) {
         return;
     }
     bool reach = distance <= a.range && (!a.explosive || distance >= blastDistance);
+    // A knife's swing and a grenade's arc forgive more than a shot; a throw is judged on the flat.
     float tolerance = a.kind == Arm::Melee ? aimTolerance * 4 : aimTolerance;
-    if (a.kind == Arm::Grenade) tolerance = 10;
-    Vec3 forward = a.kind == Arm::Grenade ? look->playerObject()->forward() : aimForward();
-    bool onTarget = math::angle(a.kind == Arm::Grenade ? flat(forward) : forward, a.kind == Arm::Grenade ? flat(at - from) : at - from) <= tolerance;
+    Vec3 forward = aimForward(), line = at - from;
+    if (a.kind == Arm::Grenade) tolerance = 10, forward = flat(look->playerObject()->forward()), line = flat(line);
+    bool onTarget = math::angle(forward, line) <= tolerance;
     if (!a || !a.ready || a.rounds <= 0 || !reach || !onTarget) return;
     switch (a.kind) {
     case Arm::Grenade: p.throwHeld = true; break;
