@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game's main job, headless: the demo pilot's tour of the whole game at a fixed seed — the
 # main menu and "New Game", the arena, the weapon menu (a weapon unlocked by a rewarded video), the
-# camera-feed scene and back, and the drive. Builds the ravenmoor executable (build output on
+# camera-feed scene and back, and the town (the car along its road, then a fight). Builds the ravenmoor executable (build output on
 # standard error), then prints the game's log, with a summary after every stage (kills, score and
 # rank, shots by weapon kind, unlocks, distance driven, the player's health) and the tour's summary
 # at the end. The tour runs on a fresh data folder of its own (the unlock is stored there), so the
@@ -15,7 +15,7 @@ bash scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
 cmake --build build/release --target ravenmoor >&2
 
-# Seed 6 and a cap of 200 seconds (the tour ends the run after about 122) unless the arguments
+# Seed 6 and a cap of 200 seconds (the tour ends the run after about 142) unless the arguments
 # say otherwise.
 defaults=()
 [[ " $* " == *" --seed "* ]] || defaults+=(--seed 6)
@@ -27,11 +27,11 @@ trap 'rm -rf "$data" "$err"' EXIT
 [[ " $* " == *" --data-dir "* ]] || defaults+=(--data-dir "$data")
 
 # Eight pictures of the tour (the menu, the arena three times, the weapon menu, the camera feed,
-# the drive twice) and the sheet that shows them together.
+# the drive and the fight in the town) and the sheet that shows them together.
 mkdir -p build/demo
 rm -f build/demo/*-s.png
 pictures=()
-for t in 2 20 50 80 86 90 100 115; do pictures+=(--screenshot "$t:build/demo/$t-s.png"); done
+for t in 2 20 50 80 86 90 100 125; do pictures+=(--screenshot "$t:build/demo/$t-s.png"); done
 pictures+=(--contact-sheet build/demo/contact-sheet.png)
 
 echo "== the tour of the game, played by the demo pilot"

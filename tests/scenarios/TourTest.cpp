@@ -1,6 +1,6 @@
 // The demo pilot's tour of the whole game, through `ravenmoor run` as the README's main command
 // plays it: every stage reached in one run, from the main menu's "New Game" to the drive, each
-// summed up; kills and score rising in the arena, the weapon kinds fired, the aim and mode buttons
+// summed up; kills and score rising in the arena and the town, the weapon kinds fired, the aim and mode buttons
 // and the use ray used, a weapon unlocked by the rewarded video and stored, the car driven. The
 // same seed on a fresh data folder prints the same bytes and ends in the same state. And one stage
 // alone, as a tester plays it.
@@ -52,15 +52,15 @@ TEST(Tour, PlaysEveryStageInOneRunAndTheSameTwice) {
     // Every stage, in order, each summed up; the tour's own summary last.
     const std::vector<std::string> stages = {"Stage 1, the menu in mainmenu",       "Stage 2, the level in arena",
                                              "Stage 3, the weapon menu in weaponmenu", "Stage 4, the camera feed in mobileAR",
-                                             "Stage 5, the weapon menu in weaponmenu", "Stage 6, the drive in drive",
-                                             "Tour summary after"};
+                                             "Stage 5, the weapon menu in weaponmenu", "Stage 6, the drive in town",
+                                             "Stage 7, the level in town",             "Tour summary after"};
     auto log = a.logLines();
     auto at = log.begin();
     for (const auto& s : stages) {
         at = std::find_if(at, log.end(), [&](const std::string& l) { return l.rfind(s, 0) == 0; });
         ASSERT_NE(at, log.end()) << "missing \"" << s << "\" in\n" << a.out;
     }
-    EXPECT_NE(log.back().find("6 of 6 stages played"), std::string::npos) << log.back();
+    EXPECT_NE(log.back().find("7 of 7 stages played"), std::string::npos) << log.back();
 
     // The menu's "New Game" opened the arena: the scenes came in the tour's order.
     std::vector<std::string> loads;
@@ -69,7 +69,7 @@ TEST(Tour, PlaysEveryStageInOneRunAndTheSameTwice) {
     ASSERT_GE(loads.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(loads.begin(), loads.begin() + 2), (std::vector<std::string>{"mainmenu", "arena"}));
     EXPECT_EQ(std::vector<std::string>(loads.end() - 4, loads.end()),
-              (std::vector<std::string>{"weaponmenu", "mobileAR", "weaponmenu", "drive"}));
+              (std::vector<std::string>{"weaponmenu", "mobileAR", "weaponmenu", "town"}));
 
     // The arena: kills, a score with a rank, several weapon kinds, the buttons and the use ray.
     EXPECT_GE(numberAfter(a, "Stage 2,", "  kills: "), 5) << a.out;
@@ -102,8 +102,9 @@ TEST(Tour, PlaysEveryStageInOneRunAndTheSameTwice) {
     EXPECT_NE(std::find(stored->begin(), stored->end(), weapon), stored->end());
     EXPECT_NE(a.out.find("the weapon menu shows open: "), std::string::npos);
 
-    // The drive went some way round the loop.
+    // The car went some way along the town's road, and the town was fought in.
     EXPECT_GE(numberAfter(a, "Stage 6,", "  distance driven: "), 100) << a.out;
+    EXPECT_GE(numberAfter(a, "Stage 7,", "  kills: "), 1) << a.out;
 
     // The same seed on its own fresh data folder: the same bytes, the same state.
     scenario::Run b = tour(second, "tour.json", false);
@@ -120,8 +121,8 @@ TEST(Tour, OneStagePlaysAloneFromItsOwnScene) {
     std::vector<std::string> loads;
     for (const auto& e : r.trace)
         if (e["kind"].asString() == "scene" && e.isMember("load")) loads.push_back(e["load"].asString());
-    EXPECT_EQ(loads, (std::vector<std::string>{"drive"}));
-    EXPECT_NE(r.out.find("Stage 1, the drive in drive"), std::string::npos) << r.out;
+    EXPECT_EQ(loads, (std::vector<std::string>{"town"}));
+    EXPECT_NE(r.out.find("Stage 1, the drive in town"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1 of 1 stages played"), std::string::npos) << r.out;
     EXPECT_GE(numberAfter(r, "Stage 1,", "  distance driven: "), 100) << r.out;
 }
