@@ -499,10 +499,10 @@ void DemoPilot::lateUpdate() {
     SceneObject* aid = health && health->hitPoints < lowHealth ? wantedPickup(true) : nullptr;
     if (aid) {
         // Hurt: first aid before anything else, fighting or not.
-        doing = "pick-up " + aid->name();
+        doing.assign("pick-up ").append(aid->name());  // in place: this runs every frame
         goFor(p, *aid);
     } else if (SceneObject* thing = nextToUse()) {
-        doing = "use " + thing->name();
+        doing.assign("use ").append(thing->name());
         use(p, *thing);
     } else if (zombie && armed()) {
         doing = "fight";
@@ -511,7 +511,7 @@ void DemoPilot::lateUpdate() {
     } else if (manageWeapon(p, false)) {
         doing = p.tap == reloadButton.get() ? "reload" : "swap";
     } else if (SceneObject* item = wantedPickup()) {
-        doing = "pick-up " + item->name();
+        doing.assign("pick-up ").append(item->name());
         goFor(p, *item);
     } else if (zombie) {
         // Nothing left to shoot with and nothing to pick up: keep it in view and back away.
