@@ -5,7 +5,7 @@
 # reloads, swaps and pick-ups, and the player's health or death. The same seed prints the same
 # bytes every time. It also draws six frames of the minute (offscreen, on Mesa's llvmpipe) and puts
 # them side by side in build/demo/contact-sheet.png, so a person sees what happened. Extra
-# arguments go to `ravenmoor run` (--seed N, --trace FILE, --dump FILE).
+# arguments go to `ravenmoor run` (--seed N, --trace FILE, --dump FILE, --data-dir DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -16,6 +16,10 @@ cmake --build build/release --target ravenmoor >&2
 defaults=()
 [[ " $* " == *" --seed "* ]] || defaults+=(--seed 6)
 [[ " $* " == *" --seconds "* || " $* " == *" --frames "* ]] || defaults+=(--seconds 70)
+# A fresh device each time unless --data-dir says otherwise: the level stores the unlocked weapons
+# on its first start, and a later start on the same data would begin differently.
+data=$(mktemp -d)
+[[ " $* " == *" --data-dir "* ]] || defaults+=(--data-dir "$data")
 
 # Six pictures of the minute and the sheet that shows them together.
 mkdir -p build/demo
@@ -24,7 +28,7 @@ for t in 5 15 25 35 45 55; do pictures+=(--screenshot "$t:build/demo/$t-s.png");
 pictures+=(--contact-sheet build/demo/contact-sheet.png)
 
 err=$(mktemp)
-trap 'rm -f "$err"' EXIT
+trap 'rm -f "$err"; rm -rf "$data"' EXIT
 echo "== the arena, played by the demo pilot"
 if ! build/release/ravenmoor run content/scenes/arena-demo.json "${defaults[@]}" "${pictures[@]}" "$@" 2>"$err"; then
   cat "$err" >&2

@@ -17,23 +17,23 @@ const MessageName kPlayerDamage("PlayerDamage");
 
 RM_DESCRIBE(AI, "AI") {
     c.about("A simple chaser: walks at the player when near, stands off, strikes at a fixed rate while close.");
-    c.field("target", &AI::target);
-    c.field("moveSpeed", &AI::moveSpeed);
-    c.field("rotationSpeed", &AI::rotationSpeed);
-    c.field("attackRange", &AI::attackRange);
-    c.field("chaseRange", &AI::chaseRange);
-    c.field("giveUpRange", &AI::giveUpRange);
-    c.field("attackRepeatTime", &AI::attackRepeatTime);
-    c.field("anim", &AI::anim);
-    c.field("maximumHitPoints", &AI::maximumHitPoints);
-    c.field("attack", &AI::attack);
-    c.field("idleAnim", &AI::idleAnim);
-    c.field("walkAnim", &AI::walkAnim);
-    c.field("attackAnim", &AI::attackAnim);
-    c.field("dontComeCloserRange", &AI::dontComeCloserRange);
-    c.state("chasing", &AI::chasing);
-    c.state("attackTime", &AI::attackTime);
-    c.state("myTransform", &AI::myTransform);
+    c.field("target", &AI::target).means("found at start: the object tagged \"Player\" (a value set here is replaced)");
+    c.field("moveSpeed", &AI::moveSpeed).means("walking pace, m/s; drawn anew each frame: 4 or 5, or 0 when standing off");
+    c.field("rotationSpeed", &AI::rotationSpeed).means("turn rate: each frame it turns this x frame time of the way to the player");
+    c.field("attackRange", &AI::attackRange).means("strikes happen closer than this, metres");
+    c.field("chaseRange", &AI::chaseRange).means("an idle chaser starts the chase closer than this, metres");
+    c.field("giveUpRange", &AI::giveUpRange).means("the chase ends farther than this, metres");
+    c.field("attackRepeatTime", &AI::attackRepeatTime).means("seconds from one strike to the next");
+    c.field("anim", &AI::anim).means("the model whose animations play");
+    c.field("maximumHitPoints", &AI::maximumHitPoints).means("damage of one strike (the chaser has no hit points)");
+    c.field("attack", &AI::attack).means("sound of each strike");
+    c.field("idleAnim", &AI::idleAnim).means("clip while standing, at 0.4 speed");
+    c.field("walkAnim", &AI::walkAnim).means("clip while walking");
+    c.field("attackAnim", &AI::attackAnim).means("clip of a strike: once, on layer 2, at double speed");
+    c.field("dontComeCloserRange", &AI::dontComeCloserRange).means("closer than this, metres, the chaser stands");
+    c.state("chasing", &AI::chasing).means("the chase is on");
+    c.state("attackTime", &AI::attackTime).means("game time before which no strike happens");
+    c.state("myTransform", &AI::myTransform).means("its own object");
 }
 
 void AI::awake() {

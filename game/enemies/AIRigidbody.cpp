@@ -7,8 +7,8 @@ using namespace rm;
 
 RM_DESCRIBE(AIRigidbody, "AI Rigidbody") {
     c.about("Keeps a rigid body moving: pushes it forward and right while it is slower than maxSpeed.");
-    c.field("maxSpeed", &AIRigidbody::maxSpeed);
-    c.field("force", &AIRigidbody::force);
+    c.field("maxSpeed", &AIRigidbody::maxSpeed).means("pushing stops at this speed, m/s");
+    c.field("force", &AIRigidbody::force).means("newtons of each of the two pushes, forward and right");
 }
 
 void AIRigidbody::awake() {

@@ -6,7 +6,7 @@ using namespace rm;
 
 RM_DESCRIBE(AIdamageHEAD, "AIdamageHEAD") {
     c.about("An enemy's head with hit points of its own: when they run out the enemy is replaced.");
-    c.field("hitPoints", &AIdamageHEAD::hitPoints);
+    c.field("hitPoints", &AIdamageHEAD::hitPoints).means("the head's own hit points; at 0 or less the enemy is replaced 0.2 s later");
     c.method<&AIdamageHEAD::ApplyDamage>("ApplyDamage");
 }
 

@@ -8,14 +8,14 @@ using namespace rm;
 
 RM_DESCRIBE(EnemySpawner, "EnemySpawner") {
     c.about("A trigger volume that spawns enemies at its points in timed batches while the player stays inside.");
-    c.field("spawnPoints", &EnemySpawner::spawnPoints);
-    c.field("enemyPrefabs", &EnemySpawner::enemyPrefabs);
-    c.field("amountEnemies", &EnemySpawner::amountEnemies);
-    c.field("yieldTimeMin", &EnemySpawner::yieldTimeMin);
-    c.field("yieldTimeMax", &EnemySpawner::yieldTimeMax);
-    c.field("enemiesToSpawnAtTheSameTime", &EnemySpawner::enemiesToSpawnAtTheSameTime);
-    c.state("wait", &EnemySpawner::wait);
-    c.field("disableRenderers", &EnemySpawner::disableRenderers);
+    c.field("spawnPoints", &EnemySpawner::spawnPoints).means("where enemies appear, one drawn per enemy; at least one");
+    c.field("enemyPrefabs", &EnemySpawner::enemyPrefabs).means("templates of the enemies, one drawn per enemy; at least one");
+    c.field("amountEnemies", &EnemySpawner::amountEnemies).means("batches still to spawn; at 0 the next start removes the spawner");
+    c.field("yieldTimeMin", &EnemySpawner::yieldTimeMin).means("least wait before a batch, whole seconds");
+    c.field("yieldTimeMax", &EnemySpawner::yieldTimeMax).means("the wait stays below this, whole seconds; equal to the least: exactly that");
+    c.field("enemiesToSpawnAtTheSameTime", &EnemySpawner::enemiesToSpawnAtTheSameTime).means("enemies in one batch");
+    c.state("wait", &EnemySpawner::wait).means("a batch is pending");
+    c.field("disableRenderers", &EnemySpawner::disableRenderers).means("renderers switched off when the spawner starts");
     c.method<&EnemySpawner::Spawn>("Spawn");
     // The lists are references, so they are checked once the scene is built and wired. A spawner
     // made in code with an empty list spawns nothing (see Spawn).

@@ -6,9 +6,9 @@
 using namespace rm;
 
 RM_DESCRIBE(FadeOutDeadBody, "FadeOutDeadBody") {
-    c.about("Fades a dead body out and removes it.");
-    c.field("target", &FadeOutDeadBody::target);
-    c.field("fadeDuration", &FadeOutDeadBody::fadeDuration);
+    c.about("Fades the material of a dead body to transparent; the body itself stays.");
+    c.field("target", &FadeOutDeadBody::target).means("the object whose renderer's material fades");
+    c.field("fadeDuration", &FadeOutDeadBody::fadeDuration).means("seconds from opaque to transparent; 0 or less: at once");
 }
 
 void FadeOutDeadBody::update() {

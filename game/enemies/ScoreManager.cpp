@@ -13,15 +13,15 @@ using namespace rm;
 
 RM_DESCRIBE(ScoreManager, "ScoreManager") {
     c.about("The level's score and rank, the hit marker after each hit, and their display.");
-    c.state("currentScore", &ScoreManager::currentScore);
-    c.state("time", &ScoreManager::time);
-    c.field("hitCrosshairTexture", &ScoreManager::hitCrosshairTexture);
-    c.state("alphaHit", &ScoreManager::alphaHit);
-    c.field("hitSound", &ScoreManager::hitSound);
-    c.field("mySkin", &ScoreManager::mySkin);
-    c.field("pointsToNextRank", &ScoreManager::pointsToNextRank);
-    c.state("rank", &ScoreManager::rank);
-    c.field("rankSound", &ScoreManager::rankSound);
+    c.state("currentScore", &ScoreManager::currentScore).means("points scored in this level");
+    c.state("time", &ScoreManager::time).means("seconds left of the hit marker's fade");
+    c.field("hitCrosshairTexture", &ScoreManager::hitCrosshairTexture).means("the hit marker, drawn at the centre of the screen");
+    c.state("alphaHit", &ScoreManager::alphaHit).means("opacity of the hit marker");
+    c.field("hitSound", &ScoreManager::hitSound).means("played on each hit that shows the marker");
+    c.field("mySkin", &ScoreManager::mySkin).means("skin of the score display; its first custom style draws the numbers");
+    c.field("pointsToNextRank", &ScoreManager::pointsToNextRank).means("score at which the rank next rises; each rise adds the score to it");
+    c.state("rank", &ScoreManager::rank).means("the player's rank, shown as the level");
+    c.field("rankSound", &ScoreManager::rankSound).means("played when the rank rises");
     c.method<&ScoreManager::DrawCrosshair>("DrawCrosshair");
     c.method<&ScoreManager::addScore>("addScore");
 }

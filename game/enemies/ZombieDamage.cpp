@@ -9,10 +9,10 @@ using namespace rm;
 
 RM_DESCRIBE(ZombieDamage, "ZombieDamage") {
     c.about("An enemy's body health: each hit flashes the marker; at zero the enemy is replaced by its dead body for 20 points.");
-    c.field("hitPoints", &ZombieDamage::hitPoints);
-    c.field("deadReplacement", &ZombieDamage::deadReplacement);
-    c.field("GOPos", &ZombieDamage::GOPos);
-    c.state("scoreManager", &ZombieDamage::scoreManager);
+    c.field("hitPoints", &ZombieDamage::hitPoints).means("hit points left; at 0 or less the enemy is replaced");
+    c.field("deadReplacement", &ZombieDamage::deadReplacement).means("template of the dead body; empty: the enemy vanishes and scores nothing");
+    c.field("GOPos", &ZombieDamage::GOPos).means("the dead body takes its position and rotation; empty: the enemy's own");
+    c.state("scoreManager", &ZombieDamage::scoreManager).means("the level's score manager, found at start");
     c.method<&ZombieDamage::ApplyDamage>("ApplyDamage");
     c.method<&ZombieDamage::Replace>("Replace");
 }

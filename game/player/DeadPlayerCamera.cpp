@@ -7,7 +7,7 @@ using namespace rm;
 
 RM_DESCRIBE(DeadPlayerCamera, "DeadPlayerCamera") {
     c.about("On the dead player's camera: keeps the damage overlay showing while it lives.");
-    c.field("damage", &DeadPlayerCamera::damage);
+    c.field("damage", &DeadPlayerCamera::damage).means("the object whose screen texture is the damage overlay");
 }
 
 void DeadPlayerCamera::update() {

@@ -9,13 +9,16 @@
 using namespace rm;
 
 RM_DESCRIBE(FPSCcameraScript, "FPSCcameraScript") {
-    c.field("maxRayDistance", &FPSCcameraScript::maxRayDistance);
-    c.field("layerMask", &FPSCcameraScript::layerMask);
-    c.field("mySkin", &FPSCcameraScript::mySkin);
-    c.state("showGui", &FPSCcameraScript::showGui);
+    c.about("The use ray on the player's camera: shows \"Tap To Use\" while something is in reach and sends it Action on \"Fire\".");
+    c.field("maxRayDistance", &FPSCcameraScript::maxRayDistance).means("reach of the use ray, metres");
+    c.field("layerMask", &FPSCcameraScript::layerMask).means("layers the use ray can hit; none: nothing is usable");
+    c.field("mySkin", &FPSCcameraScript::mySkin).means("skin of the hint");
+    c.state("showGui", &FPSCcameraScript::showGui).means("something is in reach; the hint shows");
 }
 
-RM_DESCRIBE(HeadLookController, "HeadLookController") {}
+RM_DESCRIBE(HeadLookController, "HeadLookController") {
+    c.about("No fields and no behaviour; levels carry it on the player's head.");
+}
 
 void FPSCcameraScript::update() {
     static const MessageName kAction("Action");

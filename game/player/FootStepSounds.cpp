@@ -8,13 +8,14 @@
 using namespace rm;
 
 RM_DESCRIBE(FootStepSounds, "FootStepSounds") {
-    c.field("concrete", &FootStepSounds::concrete);
-    c.field("wood", &FootStepSounds::wood);
-    c.field("dirt", &FootStepSounds::dirt);
-    c.field("metal", &FootStepSounds::metal);
-    c.field("audioStepLengthWalk", &FootStepSounds::audioStepLengthWalk);
-    c.field("audioStepLengthRun", &FootStepSounds::audioStepLengthRun);
-    c.state("step", &FootStepSounds::step);
+    c.about("What both footstep components share: the surfaces' clips and the step lengths; on its own it plays nothing.");
+    c.field("concrete", &FootStepSounds::concrete).means("step clips on \"Concrete\" and on untagged ground");
+    c.field("wood", &FootStepSounds::wood).means("step clips on \"Wood\"");
+    c.field("dirt", &FootStepSounds::dirt).means("step clips on \"Dirt\"");
+    c.field("metal", &FootStepSounds::metal).means("step clips on \"Metal\"");
+    c.field("audioStepLengthWalk", &FootStepSounds::audioStepLengthWalk).means("seconds from one walking step to the next");
+    c.field("audioStepLengthRun", &FootStepSounds::audioStepLengthRun).means("seconds from one running step to the next");
+    c.state("step", &FootStepSounds::step).means("a new step may start; false while one sounds");
     c.method<&FootStepSounds::WalkOnConcrete>("WalkOnConcrete");
     c.method<&FootStepSounds::RunOnConcrete>("RunOnConcrete");
     c.method<&FootStepSounds::WalkOnWood>("WalkOnWood");

@@ -5,7 +5,10 @@
 
 using namespace rm;
 
-RM_DESCRIBE(FootSteps, "Foot Steps") { c.base<FootStepSounds>(); }
+RM_DESCRIBE(FootSteps, "Foot Steps") {
+    c.about("Footsteps of a player on the character capsule, by surface: walking at 5 to 7 m/s, running above 8.");
+    c.base<FootStepSounds>();
+}
 
 void FootSteps::onControllerColliderHit(const ControllerColliderHit& touched) {
     auto* capsule = getComponent<CharacterCapsule>();

@@ -9,9 +9,10 @@
 using namespace rm;
 
 RM_DESCRIBE(FootStepsRigidbody, "FootStepsRigidbody") {
+    c.about("Footsteps of a player moved as a rigid body, by surface: walking near walkSpeed, running above runSpeed - 2.");
     c.base<FootStepSounds>();
-    c.field("walkSpeed", &FootStepsRigidbody::walkSpeed);
-    c.field("runSpeed", &FootStepsRigidbody::runSpeed);
+    c.field("walkSpeed", &FootStepsRigidbody::walkSpeed).means("walking steps within 2 m/s of this");
+    c.field("runSpeed", &FootStepsRigidbody::runSpeed).means("running steps above this - 2, m/s");
 }
 
 void FootStepsRigidbody::onCollisionStay(const Collision& collision) {

@@ -9,8 +9,8 @@ using namespace rm;
 
 RM_DESCRIBE(Medic, "Medic") {
     c.about("A first-aid pick-up on a trigger: the player walking in is healed and it is gone.");
-    c.field("hitPoints", &Medic::hitPoints);
-    c.field("sound", &Medic::sound);
+    c.field("hitPoints", &Medic::hitPoints).means("hit points given");
+    c.field("sound", &Medic::sound).means("played where the pick-up was");
 }
 
 void Medic::onTriggerEnter(Collider& other) {

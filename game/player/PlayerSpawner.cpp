@@ -7,8 +7,8 @@ using namespace rm;
 
 RM_DESCRIBE(PlayerSpawner, "PlayerSpawner") {
     c.about("Places a new player at one of its candidate places when sent SpawnPlayer.");
-    c.field("destination", &PlayerSpawner::destination);
-    c.field("Player", &PlayerSpawner::Player);
+    c.field("destination", &PlayerSpawner::destination).means("candidate places, one drawn at random");
+    c.field("Player", &PlayerSpawner::Player).means("the player's template");
     c.method<&PlayerSpawner::SpawnPlayer>("SpawnPlayer");
 }
 

@@ -14,40 +14,41 @@
 using namespace rm;
 
 RM_DESCRIBE(RigidController, "RigidController") {
-    c.field("proneSpeed", &RigidController::proneSpeed);
-    c.field("crouchSpeed", &RigidController::crouchSpeed);
-    c.field("walkSpeed", &RigidController::walkSpeed);
-    c.field("runSpeed", &RigidController::runSpeed);
-    c.field("runSkillLevel", &RigidController::runSkillLevel);
-    c.field("gravitySkillLevel", &RigidController::gravitySkillLevel);
-    c.field("fallDamageMultiplier", &RigidController::fallDamageMultiplier);
-    c.field("fallAnimGO", &RigidController::fallAnimGO);
-    c.field("inAirControl", &RigidController::inAirControl);
-    c.field("gravity", &RigidController::gravity);
-    c.field("maxVelocityChange", &RigidController::maxVelocityChange);
-    c.field("canJump", &RigidController::canJump);
-    c.field("jumpHeight", &RigidController::jumpHeight);
-    c.field("playerWeapons", &RigidController::playerWeapons);
-    c.field("grounded", &RigidController::grounded);
-    c.field("proneHeight", &RigidController::proneHeight);
-    c.field("moveSpeed", &RigidController::moveSpeed);
-    c.field("targetVelocity", &RigidController::targetVelocity);
-    c.field("onLadder", &RigidController::onLadder);
-    c.field("climbSpeed", &RigidController::climbSpeed);
-    c.field("canClimb", &RigidController::canClimb);
+    c.about("The rigid-body player: walks, runs, jumps, crouches, lies prone, climbs \"Ladder\" volumes; hard landings hurt.");
+    c.field("proneSpeed", &RigidController::proneSpeed).means("ground speed lying prone, m/s");
+    c.field("crouchSpeed", &RigidController::crouchSpeed).means("ground speed crouched, m/s");
+    c.field("walkSpeed", &RigidController::walkSpeed).means("ground speed walking, m/s");
+    c.field("runSpeed", &RigidController::runSpeed).means("ground speed running (\"Run\" held with \"w\"), m/s");
+    c.field("runSkillLevel", &RigidController::runSkillLevel).means("added to runSpeed");
+    c.field("gravitySkillLevel", &RigidController::gravitySkillLevel).means("taken off gravity");
+    c.field("fallDamageMultiplier", &RigidController::fallDamageMultiplier).means("damage per m/s of a landing faster than 25 m/s");
+    c.field("fallAnimGO", &RigidController::fallAnimGO).means("plays its clip \"Fall\" on landing");
+    c.field("inAirControl", &RigidController::inAirControl).means("velocity change per physics step per unit of input in the air, m/s");
+    c.field("gravity", &RigidController::gravity).means("downward acceleration, metres per second squared (the body's own gravity is off)");
+    c.field("maxVelocityChange", &RigidController::maxVelocityChange).means("largest change of each velocity part per physics step, m/s");
+    c.field("canJump", &RigidController::canJump).means("jumping is allowed");
+    c.field("jumpHeight", &RigidController::jumpHeight).means("height of a jump, metres");
+    c.field("playerWeapons", &RigidController::playerWeapons).means("the weapon holder: its clips follow the player's motion");
+    c.field("grounded", &RigidController::grounded).means("on the ground in this physics step; the footsteps read it");
+    c.field("proneHeight", &RigidController::proneHeight).means("local camera height lying prone, the lowest");
+    c.field("moveSpeed", &RigidController::moveSpeed).means("rate at which the camera rises to standing height; also speeds the prone lowering");
+    c.field("targetVelocity", &RigidController::targetVelocity).means("the velocity aimed at in the last physics step");
+    c.field("onLadder", &RigidController::onLadder).means("inside a \"Ladder\" volume in this physics step");
+    c.field("climbSpeed", &RigidController::climbSpeed).means("climbing speed at full input, m/s");
+    c.field("canClimb", &RigidController::canClimb).means("climbing, since \"Use\" was pressed on a ladder");
     // The posture is state, not a field: a scene's dump keeps a component's state under the key
     // "state", which a field of that name would collide with. Every player starts standing.
-    c.state("state", &RigidController::state);
-    c.state("speed", &RigidController::speed);
-    c.state("limitDiagonalSpeed", &RigidController::limitDiagonalSpeed);
-    c.state("normalHeight", &RigidController::normalHeight);
-    c.state("crouchHeight", &RigidController::crouchHeight);
-    c.state("crouchingHeight", &RigidController::crouchingHeight);
-    c.state("rayDistance", &RigidController::rayDistance);
-    c.state("mainCamera", &RigidController::mainCamera);
-    c.state("weaponCamera", &RigidController::weaponCamera);
-    c.state("capsule", &RigidController::capsule);
-    c.state("body", &RigidController::body);
+    c.state("state", &RigidController::state).means("posture: 0 standing, 1 crouched, 2 prone");
+    c.state("speed", &RigidController::speed).means("ground speed of the present posture, m/s");
+    c.state("limitDiagonalSpeed", &RigidController::limitDiagonalSpeed).means("diagonal input is no faster than straight input");
+    c.state("normalHeight", &RigidController::normalHeight).means("local camera height standing");
+    c.state("crouchHeight", &RigidController::crouchHeight).means("local camera height crouched");
+    c.state("crouchingHeight", &RigidController::crouchingHeight).means("a tenth of the camera's crouching speed, m/s");
+    c.state("rayDistance", &RigidController::rayDistance).means("length of the ground ray, metres");
+    c.state("mainCamera", &RigidController::mainCamera).means("the camera tagged \"MainCamera\"");
+    c.state("weaponCamera", &RigidController::weaponCamera).means("the camera tagged \"WeaponCamera\"");
+    c.state("capsule", &RigidController::capsule).means("the player's capsule collider");
+    c.state("body", &RigidController::body).means("the player's rigid body");
     c.method<&RigidController::HitJumpPad>("HitJumpPad");
 }
 

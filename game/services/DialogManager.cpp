@@ -7,6 +7,7 @@
 using namespace rm;
 
 RM_DESCRIBE(DialogManager, "DialogManager") {
+    c.about("The weapon menu's four unlock dialogs, on the object \"AlertDialogManager\".");
     c.method<&DialogManager::ShowUnlockDialog>("ShowUnlockDialog");
     c.method<&DialogManager::MultipleButtonsAlertClosed>("MultipleButtonsAlertClosed");
     c.method<&DialogManager::ShowUnlockAvailableDialog>("ShowUnlockAvailableDialog");

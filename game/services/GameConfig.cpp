@@ -7,21 +7,22 @@
 using namespace rm;
 
 RM_DESCRIBE(GameConfig, "GameConfig") {
-    c.recordField("admob", &GameConfig::admob, "androidInterstitial", &Admob::androidInterstitial);
-    c.recordField("admob", &GameConfig::admob, "iosInterstitial", &Admob::iosInterstitial);
-    c.recordField("admob", &GameConfig::admob, "androidBanner", &Admob::androidBanner);
-    c.recordField("admob", &GameConfig::admob, "iosBanner", &Admob::iosBanner);
-    c.recordField("admob", &GameConfig::admob, "androidRewarded", &Admob::androidRewarded);
-    c.recordField("admob", &GameConfig::admob, "iosRewarded", &Admob::iosRewarded);
-    c.recordField("admob", &GameConfig::admob, "testMode", &Admob::testMode);
-    c.recordField("admob", &GameConfig::admob, "bannerTestID", &Admob::bannerTestID);
-    c.recordField("admob", &GameConfig::admob, "interstitialTestID", &Admob::interstitialTestID);
-    c.recordField("admob", &GameConfig::admob, "rewaredVideoTestID", &Admob::rewaredVideoTestID);
-    c.field("adPeriod", &GameConfig::adPeriod);
-    c.field("rewardedVideoPeriod", &GameConfig::rewardedVideoPeriod);
-    c.field("rewardedVideoAmount", &GameConfig::rewardedVideoAmount);
-    c.field("androidPackageID", &GameConfig::androidPackageID);
-    c.field("iosAppID", &GameConfig::iosAppID);
+    c.about("The game's configuration: the ad unit ids and how often an interstitial may show.");
+    c.recordField("admob", &GameConfig::admob, "androidInterstitial", &Admob::androidInterstitial).means("interstitial ad unit id on Android");
+    c.recordField("admob", &GameConfig::admob, "iosInterstitial", &Admob::iosInterstitial).means("interstitial ad unit id on iOS; not read by the game");
+    c.recordField("admob", &GameConfig::admob, "androidBanner", &Admob::androidBanner).means("banner ad unit id on Android");
+    c.recordField("admob", &GameConfig::admob, "iosBanner", &Admob::iosBanner).means("banner ad unit id on iOS; not read by the game");
+    c.recordField("admob", &GameConfig::admob, "androidRewarded", &Admob::androidRewarded).means("rewarded-video ad unit id on Android");
+    c.recordField("admob", &GameConfig::admob, "iosRewarded", &Admob::iosRewarded).means("rewarded-video ad unit id on iOS; not read by the game");
+    c.recordField("admob", &GameConfig::admob, "testMode", &Admob::testMode).means("not read by the game");
+    c.recordField("admob", &GameConfig::admob, "bannerTestID", &Admob::bannerTestID).means("the ad network's test banner unit; not read by the game");
+    c.recordField("admob", &GameConfig::admob, "interstitialTestID", &Admob::interstitialTestID).means("the ad network's test interstitial unit; not read by the game");
+    c.recordField("admob", &GameConfig::admob, "rewaredVideoTestID", &Admob::rewaredVideoTestID).means("the ad network's test rewarded-video unit; not read by the game");
+    c.field("adPeriod", &GameConfig::adPeriod).means("least seconds between two paced interstitials; 0: no wait");
+    c.field("rewardedVideoPeriod", &GameConfig::rewardedVideoPeriod).means("kept with the configuration; not read by the game");
+    c.field("rewardedVideoAmount", &GameConfig::rewardedVideoAmount).means("kept with the configuration; not read by the game");
+    c.field("androidPackageID", &GameConfig::androidPackageID).means("the app's Android package id; not read by the game");
+    c.field("iosAppID", &GameConfig::iosAppID).means("the app's iOS store id; not read by the game");
 }
 
 namespace {

@@ -22,12 +22,13 @@ UnlockSlot& slot(World& w) { return w.system<Device>().shared<UnlockSlot>(); }
 }  // namespace
 
 RM_DESCRIBE(UnlockManager, "UnlockManager") {
-    c.field("gridViewWithChilds", &UnlockManager::gridViewWithChilds);
-    c.state("dialogManager", &UnlockManager::dialogManager);
+    c.about("The weapon menu's unlock flow: a locked weapon is offered for a rewarded video and its lock goes once watched.");
+    c.field("gridViewWithChilds", &UnlockManager::gridViewWithChilds).means("the weapon grid: child i is weapon i's cell, with a child \"lock-icon\"");
+    c.state("dialogManager", &UnlockManager::dialogManager).means("the dialogs on the object \"AlertDialogManager\", found at creation");
     c.property<int>("currentUnlockID", [](const UnlockManager& m) { return UnlockManager::currentUnlockID(m.world()); },
-                    [](UnlockManager&, int) {}, false);
+                    [](UnlockManager&, int) {}, false).means("weapon number of the last unlock request in this run");
     c.property<bool>("showedInstruction", [](const UnlockManager& m) { return UnlockManager::showedInstruction(m.world()); },
-                     [](UnlockManager&, bool) {}, false);
+                     [](UnlockManager&, bool) {}, false).means("the Yes/Cancel prompt has shown in this run");
     c.method<&UnlockManager::requestUnlockItem>("requestUnlockItem");
     c.method<&UnlockManager::requestUnlockDialogs>("requestUnlockDialogs");
     c.method<&UnlockManager::PrepairQuest>("PrepairQuest");

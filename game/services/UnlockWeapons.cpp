@@ -8,8 +8,9 @@
 using namespace rm;
 
 RM_DESCRIBE(UnlockWeapons, "UnlockWeapons") {
-    c.field("weaponManager", &UnlockWeapons::weaponManager);
-    c.field("weaponAvailableAtStart", &UnlockWeapons::weaponAvailableAtStart);
+    c.about("In a level: hands the weapon manager the stored unlocked weapons; a fresh device stores the starting set.");
+    c.field("weaponManager", &UnlockWeapons::weaponManager).means("the object that carries the weapon manager");
+    c.field("weaponAvailableAtStart", &UnlockWeapons::weaponAvailableAtStart).means("weapons 0 to this - 1 are open on a fresh device");
 }
 
 void UnlockWeapons::start() {

@@ -8,7 +8,10 @@
 
 using namespace rm;
 
-RM_DESCRIBE(CrosshairSimple, "CrosshairSimple") { c.field("crosshair", &CrosshairSimple::crosshair); }
+RM_DESCRIBE(CrosshairSimple, "CrosshairSimple") {
+    c.about("A fixed crosshair in the middle of the screen, hidden while the aim button is held.");
+    c.field("crosshair", &CrosshairSimple::crosshair).means("picture drawn at half size, centred, while the aim button is not held");
+}
 
 void CrosshairSimple::onGUI() {
     if (!input().getButton("Fire2")) WeaponHud::centredHalf(world().system<Gui>(), crosshair);

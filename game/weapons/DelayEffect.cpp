@@ -9,10 +9,11 @@
 using namespace rm;
 
 RM_DESCRIBE(DelayEffect, "Delay effect") {
-    c.field("amount", &DelayEffect::amount);
-    c.field("maxAmount", &DelayEffect::maxAmount);
-    c.field("smooth", &DelayEffect::smooth);
-    c.state("def", &DelayEffect::def);
+    c.about("Makes the held weapon lag behind the view's turning and settle back.");
+    c.field("amount", &DelayEffect::amount).means("offset per unit of mouse movement, metres");
+    c.field("maxAmount", &DelayEffect::maxAmount).means("largest offset on each axis, metres");
+    c.field("smooth", &DelayEffect::smooth).means("how fast the object settles toward its target, per second");
+    c.state("def", &DelayEffect::def).means("rest position: the local position when it started");
 }
 
 void DelayEffect::start() { def = object().localPosition(); }

@@ -12,17 +12,17 @@ using namespace rm;
 
 RM_DESCRIBE(Grenade, "Grenade") {
     c.about("A thrown hand grenade: goes off at its first contact, or past a world z drawn each frame, spawning its explosion.");
-    c.field("minY", &Grenade::minY);
-    c.field("smoke", &Grenade::smoke);
-    c.field("explosionEmitter", &Grenade::explosionEmitter);
-    c.field("explosionRadius", &Grenade::explosionRadius);
-    c.field("power", &Grenade::power);
-    c.field("nearSounds", &Grenade::nearSounds);
-    c.field("farSounds", &Grenade::farSounds);
-    c.field("farSoundDistance", &Grenade::farSoundDistance);
-    c.field("timer", &Grenade::timer);
-    c.field("exploded", &Grenade::exploded);
-    c.state("thisTransform", &Grenade::thisTransform);
+    c.field("minY", &Grenade::minY).means("world height, metres, below which the grenade is removed");
+    c.field("smoke", &Grenade::smoke).means("smoke trail object, removed when the grenade goes off");
+    c.field("explosionEmitter", &Grenade::explosionEmitter).means("template spawned where the grenade goes off (it does the damage)");
+    c.field("explosionRadius", &Grenade::explosionRadius).means("radius of the push, metres");
+    c.field("power", &Grenade::power).means("explosion force given to rigid bodies in the radius");
+    c.field("nearSounds", &Grenade::nearSounds).means("explosion sounds heard closer than farSoundDistance");
+    c.field("farSounds", &Grenade::farSounds).means("explosion sounds heard from farSoundDistance on");
+    c.field("farSoundDistance", &Grenade::farSoundDistance).means("distance, metres, from which the far sounds are used");
+    c.field("timer", &Grenade::timer).means("seconds left before a grenade that went off removes itself; 0: not timed");
+    c.field("exploded", &Grenade::exploded).means("the grenade has gone off");
+    c.state("thisTransform", &Grenade::thisTransform).means("the grenade's own object, kept for the per-frame tests");
     c.method<&Grenade::Detonate>("Detonate");
     c.method<&Grenade::PlaySound>("PlaySound");
 }

@@ -11,7 +11,7 @@ using namespace rm;
 RM_DESCRIBE(GrenadeThrow, "GrenadeThrow") {
     c.about("Throws grenades on the key Q, from its launch point along the thrower's forward axis.");
     c.base<ProjectileLauncher>();
-    c.field("grenadeGUI", &GrenadeThrow::grenadeGUI);
+    c.field("grenadeGUI", &GrenadeThrow::grenadeGUI).means("screen text that shows the grenades left");
     c.method<&GrenadeThrow::Throw>("Throw");
 }
 

@@ -18,25 +18,26 @@
 using namespace rm;
 
 RM_DESCRIBE(MeleeScript, "MeleeScript") {
+    c.about("A hand weapon such as an axe: a swing strikes what is within reach half a second after the press.");
     using M = MeleeScript;
-    c.field("weaponAnim", &M::weaponAnim);
-    c.field("idleAnim", &M::idleAnim);
-    c.field("meleeAttackRange", &M::meleeAttackRange);
-    c.field("meleeDamage", &M::meleeDamage);
-    c.field("meleeSlash", &M::meleeSlash);
-    c.field("meleeHitUntagged", &M::meleeHitUntagged);
-    c.field("meleeHitEnemy", &M::meleeHitEnemy);
-    c.state("inAttack", &M::inAttack);
-    c.field("axeHit", &M::axeHit);
-    c.field("DrawAnimation", &M::DrawAnimation);
-    c.field("soundDraw", &M::soundDraw);
-    c.field("soundAxeSlash", &M::soundAxeSlash);
-    c.field("crosshair", &M::crosshair);
-    c.field("mySkin", &M::mySkin);
-    c.field("force", &M::force);
-    c.field("selected", &M::selected);
-    c.field("layerMask", &M::layerMask);
-    c.field("draw", &M::draw);
+    c.field("weaponAnim", &M::weaponAnim).means("the animated model that plays the idle, draw and hit clips");
+    c.field("idleAnim", &M::idleAnim).means("name of the idle clip on weaponAnim");
+    c.field("meleeAttackRange", &M::meleeAttackRange).means("reach, metres");
+    c.field("meleeDamage", &M::meleeDamage).means("hit points a strike takes");
+    c.field("meleeSlash", &M::meleeSlash).means("played when a strike lands on a surface");
+    c.field("meleeHitUntagged", &M::meleeHitUntagged).means("effect spawned where a strike lands on a surface");
+    c.field("meleeHitEnemy", &M::meleeHitEnemy).means("effect spawned where a strike lands on an enemy");
+    c.state("inAttack", &M::inAttack).means("a swing is running");
+    c.field("axeHit", &M::axeHit).means("name of the hit clip on weaponAnim, played in one second; empty: no clip");
+    c.field("DrawAnimation", &M::DrawAnimation).means("name of the draw clip on weaponAnim");
+    c.field("soundDraw", &M::soundDraw).means("played when the weapon is drawn");
+    c.field("soundAxeSlash", &M::soundAxeSlash).means("swing sound, 0.3 seconds into a swing");
+    c.field("crosshair", &M::crosshair).means("crosshair drawn at half size whenever the weapon is out; empty: none");
+    c.field("mySkin", &M::mySkin).means("not used by this weapon");
+    c.field("force", &M::force).means("push a strike gives a struck rigid body");
+    c.field("selected", &M::selected).means("drawn and ready; set by the draw");
+    c.field("layerMask", &M::layerMask).means("layers the strike ray can hit; empty: strikes hit nothing");
+    c.field("draw", &M::draw).means("set when a draw starts; nothing reads it");
 
     c.method<&M::MeleeAttack>("MeleeAttack");
     c.method<&M::MeleeAttackHit>("MeleeAttackHit");

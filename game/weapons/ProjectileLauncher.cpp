@@ -14,12 +14,12 @@ using namespace rm;
 RM_DESCRIBE(ProjectileLauncher, "ProjectileLauncher") {
     c.about("The shared launch step of the launchers: spawn a projectile and send it off.");
     using L = ProjectileLauncher;
-    c.field("projectile", &L::projectile);
-    c.field("initialSpeed", &L::initialSpeed);
-    c.field("reloadTime", &L::reloadTime);
-    c.field("ammoCount", &L::ammoCount);
-    c.field("lastShot", &L::lastShot);
-    c.field("launchPosition", &L::launchPosition);
+    c.field("projectile", &L::projectile).means("template of what is fired (a rigid body with a collider)");
+    c.field("initialSpeed", &L::initialSpeed).means("launch speed, m/s, along the launcher's forward axis");
+    c.field("reloadTime", &L::reloadTime).means("seconds between two shots");
+    c.field("ammoCount", &L::ammoCount).means("shots left");
+    c.field("lastShot", &L::lastShot).means("game time, seconds, of the last shot");
+    c.field("launchPosition", &L::launchPosition).means("object whose pose the projectile starts from");
     c.method<&L::Gui>("Gui");
 }
 

@@ -10,8 +10,8 @@ using namespace rm;
 
 RM_DESCRIBE(Rocket, "Rocket") {
     c.about("A rocket in flight: explodes on contact, dies after its time-out, leaves its trail to fade.");
-    c.field("explosion", &Rocket::explosion);
-    c.field("timeOut", &Rocket::timeOut);
+    c.field("explosion", &Rocket::explosion).means("template spawned where the rocket first touches something");
+    c.field("timeOut", &Rocket::timeOut).means("seconds of flight before the rocket removes itself unexploded");
     c.method<&Rocket::Kill>("Kill");
 }
 

@@ -10,12 +10,12 @@ using namespace rm;
 RM_DESCRIBE(RocketLauncher, "RocketLauncher") {
     c.about("A rocket launcher: fires rockets with its own magazine and reload.");
     c.base<ProjectileLauncher>();
-    c.field("animGL", &RocketLauncher::animGL);
-    c.field("soundFire", &RocketLauncher::soundFire);
-    c.field("rocketGUI", &RocketLauncher::rocketGUI);
-    c.field("rocket", &RocketLauncher::rocket);
-    c.field("soundDraw", &RocketLauncher::soundDraw);
-    c.field("waitTime", &RocketLauncher::waitTime);
+    c.field("animGL", &RocketLauncher::animGL).means("animated model with the clips Draw and FireRL");
+    c.field("soundFire", &RocketLauncher::soundFire).means("played on the launcher's sound source for every shot");
+    c.field("rocketGUI", &RocketLauncher::rocketGUI).means("screen text that shows the rockets left");
+    c.field("rocket", &RocketLauncher::rocket).means("the rocket model in the launcher, hidden for waitTime after each shot");
+    c.field("soundDraw", &RocketLauncher::soundDraw).means("played when the launcher starts");
+    c.field("waitTime", &RocketLauncher::waitTime).means("seconds the rocket model stays hidden after a shot");
     c.method<&RocketLauncher::Fire>("Fire");
     c.method<&RocketLauncher::turnOffRender>("turnOffRender");
 }

@@ -6,9 +6,9 @@
 using namespace rm;
 
 RM_DESCRIBE(RotateGrenade, "RotateGrenade") {
-    c.about("Spins a thrown grenade as it flies.");
-    c.field("explosionPrefab", &RotateGrenade::explosionPrefab);
-    c.field("rotationSpeed", &RotateGrenade::rotationSpeed);
+    c.about("Spins a thrown grenade as it flies; where it first touches something an explosion takes its place.");
+    c.field("explosionPrefab", &RotateGrenade::explosionPrefab).means("template spawned where the grenade first touches something");
+    c.field("rotationSpeed", &RotateGrenade::rotationSpeed).means("spin about its own x axis, degrees per second");
 }
 
 void RotateGrenade::update() { object().rotate(Vec3(rotationSpeed * time().deltaTime, 0, 0)); }

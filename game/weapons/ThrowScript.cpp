@@ -12,14 +12,14 @@ using namespace rm;
 
 RM_DESCRIBE(ThrowScript, "ThrowScript") {
     c.about("A ball thrown with \"Fire\": the longer it is held, the harder it leaves along the spawn point's forward axis.");
-    c.field("thePower", &ThrowScript::thePower);
-    c.field("increasing", &ThrowScript::increasing);
-    c.field("shooting", &ThrowScript::shooting);
-    c.field("barSpeed", &ThrowScript::barSpeed);
-    c.field("ball", &ThrowScript::ball);
-    c.field("spawnPos", &ThrowScript::spawnPos);
-    c.field("shotForce", &ThrowScript::shotForce);
-    c.field("throwSound", &ThrowScript::throwSound);
+    c.field("thePower", &ThrowScript::thePower).means("the current throwing power; grows without limit while Fire is held");
+    c.field("increasing", &ThrowScript::increasing).means("Fire is held and the power grows");
+    c.field("shooting", &ThrowScript::shooting).means("a throw is being made");
+    c.field("barSpeed", &ThrowScript::barSpeed).means("power gained per second while Fire is held");
+    c.field("ball", &ThrowScript::ball).means("template of what is thrown (a rigid body)");
+    c.field("spawnPos", &ThrowScript::spawnPos).means("object whose pose the ball starts from; its forward axis is the throw");
+    c.field("shotForce", &ThrowScript::shotForce).means("throw force per unit of power");
+    c.field("throwSound", &ThrowScript::throwSound).means("played where the ball is thrown");
     c.method<&ThrowScript::Shoot>("Shoot");
     c.method<&ThrowScript::DrawWeapon>("DrawWeapon");
 }

@@ -9,7 +9,7 @@ using namespace rm;
 
 RM_DESCRIBE(Billboard, "Billboard") {
     c.about("Turns its object about the vertical to face a camera (sprites, signs).");
-    c.field("lookAtCamera", &Billboard::lookAtCamera);
+    c.field("lookAtCamera", &Billboard::lookAtCamera).means("the camera to face; empty: it does not turn");
 }
 
 void Billboard::update() {

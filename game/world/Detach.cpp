@@ -9,11 +9,11 @@ using namespace rm;
 
 RM_DESCRIBE(Detach, "Detach") {
     c.about("A breakable prop: shot apart, its parts fly off, an explosion goes off and its children stay where they stood.");
-    c.field("hitPoints", &Detach::hitPoints);
-    c.field("unparentWheels", &Detach::unparentWheels);
-    c.field("explosion", &Detach::explosion);
-    c.field("body", &Detach::body);
-    c.field("trigger", &Detach::trigger);
+    c.field("hitPoints", &Detach::hitPoints).means("damage it takes before it breaks");
+    c.field("unparentWheels", &Detach::unparentWheels).means("parts that fly off, given a collider and a body, when it breaks");
+    c.field("explosion", &Detach::explosion).means("template spawned when it breaks");
+    c.field("body", &Detach::body).means("where the explosion is spawned");
+    c.field("trigger", &Detach::trigger).means("deactivated when it breaks");
     c.method<&Detach::ApplyDamage>("ApplyDamage");
     c.method<&Detach::Detonate>("Detonate");
 }

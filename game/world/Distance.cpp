@@ -9,10 +9,10 @@ using namespace rm;
 
 RM_DESCRIBE(Distance, "Distance") {
     c.about("Shows the distance to a target in whole metres on a text mesh.");
-    c.field("target", &Distance::target);
-    c.field("distanceTextMesh", &Distance::distanceTextMesh);
-    c.field("currentDistance", &Distance::currentDistance);
-    c.state("myTransform", &Distance::myTransform);
+    c.field("target", &Distance::target).means("what the distance is measured to; empty: nothing is shown");
+    c.field("distanceTextMesh", &Distance::distanceTextMesh).means("the text that shows it");
+    c.field("currentDistance", &Distance::currentDistance).means("the text last shown, whole metres");
+    c.state("myTransform", &Distance::myTransform).means("its own object");
 }
 
 void Distance::start() { myTransform = ObjectRef(object()); }

@@ -9,7 +9,7 @@ using namespace rm;
 
 RM_DESCRIBE(DropSound, "DropSound") {
     c.about("Plays one of its clips on each impact.");
-    c.field("sound", &DropSound::sound);
+    c.field("sound", &DropSound::sound).means("clips, one drawn per impact, at volume 0.7");
     c.method<&DropSound::plauDropSound>("plauDropSound");
 }
 

@@ -9,10 +9,10 @@ using namespace rm;
 
 RM_DESCRIBE(FadeLight, "FadeLight") {
     c.about("Fades a light out once, after a delay.");
-    c.field("delay", &FadeLight::delay);
-    c.field("fadeTime", &FadeLight::fadeTime);
-    c.field("fadeSpeed", &FadeLight::fadeSpeed);
-    c.field("intensity", &FadeLight::intensity);
+    c.field("delay", &FadeLight::delay).means("seconds before the fade begins; counts down");
+    c.field("fadeTime", &FadeLight::fadeTime).means("seconds the fade lasts; 0: one second");
+    c.field("fadeSpeed", &FadeLight::fadeSpeed).means("intensity lost per second, worked out at start");
+    c.field("intensity", &FadeLight::intensity).means("the light's intensity now");
 }
 
 void FadeLight::start() {

@@ -8,7 +8,7 @@ using namespace rm;
 
 RM_DESCRIBE(FlashLight, "FlashLight") {
     c.about("Switches its linked light on and off with each \"Lights\" notification.");
-    c.field("linkedLight", &FlashLight::linkedLight);
+    c.field("linkedLight", &FlashLight::linkedLight).means("the light it switches");
     c.method<&FlashLight::Lights>("Lights");
 }
 

@@ -11,8 +11,8 @@ const MessageName kApplyDamage("ApplyDamage");
 
 RM_DESCRIBE(GameObjectSpeed, "GameObjectSpeed") {
     c.about("Hurts enemies and metal it runs into fast, by how far it moved in the last physics step.");
-    c.field("speed", &GameObjectSpeed::speed);
-    c.field("lastPosition", &GameObjectSpeed::lastPosition);
+    c.field("speed", &GameObjectSpeed::speed).means("metres moved in the last physics step");
+    c.field("lastPosition", &GameObjectSpeed::lastPosition).means("world position at the last physics step");
 }
 
 void GameObjectSpeed::awake() { lastPosition = object().position(); }

@@ -8,13 +8,14 @@
 using namespace rm;
 
 RM_DESCRIBE(GrabObjects, "GrabObjects") {
-    c.field("key", &GrabObjects::key);
-    c.field("grabPower", &GrabObjects::grabPower);
-    c.field("throwPower", &GrabObjects::throwPower);
-    c.field("RayDistance", &GrabObjects::RayDistance);
-    c.field("layerMask", &GrabObjects::layerMask);
-    c.state("Grab", &GrabObjects::Grab);
-    c.state("Throw", &GrabObjects::Throw);
+    c.about("Grabs a rigid body ahead with a key, carries it while the key is held, throws it on release.");
+    c.field("key", &GrabObjects::key).means("key code of the grab key; 324 is the secondary mouse button");
+    c.field("grabPower", &GrabObjects::grabPower).means("pull: speed towards the holder per metre of distance");
+    c.field("throwPower", &GrabObjects::throwPower).means("speed of the throw, m/s");
+    c.field("RayDistance", &GrabObjects::RayDistance).means("reach, metres");
+    c.field("layerMask", &GrabObjects::layerMask).means("layers that can be grabbed; none: nothing");
+    c.state("Grab", &GrabObjects::Grab).means("an object is held");
+    c.state("Throw", &GrabObjects::Throw).means("a throw is due");
     c.validate([](const GrabObjects& g, std::vector<FieldProblem>& out) {
         if (keyCodeFromNumber(g.key) == KeyCode::None)
             out.push_back({"key", "is not a key code: " + std::to_string(g.key)});

@@ -5,8 +5,9 @@
 using namespace rm;
 
 RM_DESCRIBE(LiftScript, "LiftScript") {
-    c.field("platform", &LiftScript::platform);
-    c.state("player", &LiftScript::player);
+    c.about("A lift platform's trigger: anything entering makes \"Player\" ride the platform; anything leaving sets it free.");
+    c.field("platform", &LiftScript::platform).means("the moving platform the player rides on");
+    c.state("player", &LiftScript::player).means("the player riding, found by the name \"Player\"");
 }
 
 void LiftScript::onTriggerEnter(Collider&) {

@@ -6,10 +6,11 @@
 using namespace rm;
 
 RM_DESCRIBE(LiftTriggerScript, "LiftTriggerScript") {
+    c.about("A lift's switch: the first Action or hit plays \"LiftUp\" on the lift, the next \"LiftDown\", each with a sound.");
     c.base<TwoStateSwitch>();
-    c.field("lift", &LiftTriggerScript::lift);
-    c.field("liftSound", &LiftTriggerScript::liftSound);
-    c.state("canUse", static_cast<bool LiftTriggerScript::*>(&LiftTriggerScript::on));
+    c.field("lift", &LiftTriggerScript::lift).means("carries the clips \"LiftUp\" and \"LiftDown\"");
+    c.field("liftSound", &LiftTriggerScript::liftSound).means("played at full volume at each move, through the switch's sound source");
+    c.state("canUse", static_cast<bool LiftTriggerScript::*>(&LiftTriggerScript::on)).means("the lift is up");
     c.method<&LiftTriggerScript::Up>("Up");
     c.method<&LiftTriggerScript::Down>("Down");
 }

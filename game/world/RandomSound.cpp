@@ -9,7 +9,7 @@ using namespace rm;
 
 RM_DESCRIBE(RandomSound, "RandomSound") {
     c.about("Plays one of its clips when it starts and is gone ten seconds later.");
-    c.field("bulletSounds", &RandomSound::bulletSounds);
+    c.field("bulletSounds", &RandomSound::bulletSounds).means("clips, one drawn and played at start");
     c.method<&RandomSound::Start>("Start");
 }
 

@@ -8,8 +8,8 @@ using namespace rm;
 
 RM_DESCRIBE(ShowTexture, "ShowTexture") {
     c.about("Draws a picture over the whole screen once its object has started.");
-    c.field("show", &ShowTexture::show);
-    c.field("textureToShow", &ShowTexture::textureToShow);
+    c.field("show", &ShowTexture::show).means("draw the picture; set at start");
+    c.field("textureToShow", &ShowTexture::textureToShow).means("the picture, stretched over the whole screen");
 }
 
 void ShowTexture::start() { show = true; }

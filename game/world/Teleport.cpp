@@ -5,7 +5,10 @@
 
 using namespace rm;
 
-RM_DESCRIBE(Teleport, "Teleport") { c.field("destination", &Teleport::destination); }
+RM_DESCRIBE(Teleport, "Teleport") {
+    c.about("A trigger volume that moves whatever enters it to a destination, keeping its rotation.");
+    c.field("destination", &Teleport::destination).means("where to: its position; empty: nothing moves");
+}
 
 void Teleport::onTriggerEnter(Collider& other) {
     if (!destination) return;

@@ -6,8 +6,8 @@ using namespace rm;
 
 RM_DESCRIBE(TimedObjectDestructor, "TimedObjectDestructor") {
     c.about("Destroys its object a set time after it was made, optionally leaving its children.");
-    c.field("timeOut", &TimedObjectDestructor::timeOut);
-    c.field("detachChildren", &TimedObjectDestructor::detachChildren);
+    c.field("timeOut", &TimedObjectDestructor::timeOut).means("seconds after it was made");
+    c.field("detachChildren", &TimedObjectDestructor::detachChildren).means("the children live on as top-level objects");
     c.method<&TimedObjectDestructor::DestroyNow>("DestroyNow");
 }
 

@@ -6,8 +6,9 @@
 using namespace rm;
 
 RM_DESCRIBE(TwoStateSwitch, "TwoStateSwitch") {
-    c.field("waitTime", &TwoStateSwitch::waitTime);
-    c.state("IRuzspiests", &TwoStateSwitch::IRuzspiests);
+    c.about("What door and lift switches share: a toggle by Action or by a hit, blocked for waitTime after each.");
+    c.field("waitTime", &TwoStateSwitch::waitTime).means("seconds after a toggle during which the next is refused; 0: none");
+    c.state("IRuzspiests", &TwoStateSwitch::IRuzspiests).means("a toggle is in progress");
     c.method<&TwoStateSwitch::Action>("Action");
     c.method<&TwoStateSwitch::ApplyDamage>("ApplyDamage");
 }

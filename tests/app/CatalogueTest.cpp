@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
@@ -75,6 +76,17 @@ void typesPlaced(const Json::Value& v, std::set<std::string>& out) {
     } else if (v.isArray()) {
         for (const auto& e : v) typesPlaced(e, out);
     }
+}
+
+// Every listed class without a summary and every field without a meaning, one a line.
+std::string undescribed(const Json::Value& listed) {
+    std::string gaps;
+    for (const auto& c : listed) {
+        if (c["summary"].asString().empty()) gaps += "\n  " + c["name"].asString() + " (no summary)";
+        for (const auto& f : c["fields"])
+            if (f["meaning"].asString().empty()) gaps += "\n  " + c["name"].asString() + "." + f["name"].asString();
+    }
+    return gaps;
 }
 
 class Catalogue : public ::testing::Test {
@@ -151,6 +163,44 @@ TEST_F(Catalogue, TheEnginesLevelComponentsSayWhatEveryFieldMeans) {
     for (const auto& c : listed)
         for (const auto& f : c["fields"])
             EXPECT_FALSE(f["meaning"].asString().empty()) << c["name"].asString() << "." << f["name"].asString();
+}
+
+// The weapons, throwables and explosions a level designer places say what they are for and what
+// each of their fields means; the failure lists every gap at once.
+TEST_F(Catalogue, TheWeaponsAndExplosionsSayWhatTheyAreAndWhatEveryFieldMeans) {
+    const std::string types = "WeaponScriptNEW ShotGunScriptNEW MeleeScript SniperScript SniperRifleScript WeaponManager WeaponIndex Pickup "
+                              "\"Delay effect\" StabilizeKickback BreathAnim CrosshairSimple GrenadeScript Grenade RotateGrenade "
+                              "RocketLauncher GranadeLauncer GrenadeThrow Rocket ThrowScript RotateBullet DropWeaponRelay "
+                              "Explosion-Advanced explosion-advanced ExplosionScript LandMineDamage Hit HitSounds";
+    Json::Value listed = parse(run("components --json " + types, dir / "w.json"));
+    ASSERT_EQ(listed.size(), 28u);
+    std::string gaps = undescribed(listed);
+    EXPECT_TRUE(gaps.empty()) << "without a description:" << gaps;
+}
+
+// The enemies, the player, the world objects and the services say what they are for and what each
+// of their fields means; the classes are read off their source files, so a class added there is
+// held to it too, and the failure lists every gap at once.
+TEST_F(Catalogue, TheEnemiesPlayerWorldAndServicesSayWhatTheyAreAndWhatEveryFieldMeans) {
+    const std::regex described(R"re(RM_DESCRIBE\(\w+, "([^"]+)"\))re");
+    std::string args;
+    std::size_t count = 0;
+    for (const char* sub : {"enemies", "player", "world", "services"})
+        for (auto& e : fs::directory_iterator(fs::path(RM_SOURCE_DIR) / "game" / sub)) {
+            std::string text = slurp(e.path());
+            for (std::sregex_iterator m(text.begin(), text.end(), described), end; m != end; ++m) {
+                const rm::ClassInfo* c = rm::ClassRegistry::instance().find((*m)[1].str());
+                ASSERT_NE(c, nullptr) << (*m)[1];
+                if (!c->create) continue;  // an abstract base: its fields are checked in the classes built on it
+                args += " '" + c->name + "'";
+                ++count;
+            }
+        }
+    ASSERT_GT(count, 40u);
+    Json::Value listed = parse(run("components --json" + args, dir / "g.json"));
+    ASSERT_EQ(listed.size(), count);
+    std::string gaps = undescribed(listed);
+    EXPECT_TRUE(gaps.empty()) << "without a description:" << gaps;
 }
 
 // A behaviour of the game that no scene or template places is one nobody can meet in play: each

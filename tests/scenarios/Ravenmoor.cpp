@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -38,21 +39,18 @@ bool parse(const std::string& text, Json::Value& v, std::string& errors) {
     return r->parse(text.data(), text.data() + text.size(), &v, &errors);
 }
 
-// A private scratch directory, gone with the object.
-struct Scratch {
-    Scratch() {
-        std::string t = (std::filesystem::temp_directory_path() / "rm-scenario-XXXXXX").string();
-        if (!mkdtemp(t.data())) ADD_FAILURE() << "cannot make a scratch directory";
-        dir = t;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
-};
-
 }  // namespace
+
+ScratchDir::ScratchDir(const std::string& prefix) {
+    std::string t = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!mkdtemp(t.data())) ADD_FAILURE() << "cannot make a scratch directory";
+    path = t;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
 
 std::string readText(const std::string& path) { return slurp(path); }
 
@@ -67,11 +65,16 @@ std::string Run::stateHash() const {
 
 Run ravenmoor(const std::vector<std::string>& args, bool trace, bool dump) {
     Run run;
-    Scratch scratch;
-    auto outFile = scratch.dir / "out.txt", errFile = scratch.dir / "err.txt";
-    auto traceFile = scratch.dir / "trace.jsonl", dumpFile = scratch.dir / "dump.json";
+    ScratchDir scratch;
+    auto outFile = scratch.path / "out.txt", errFile = scratch.path / "err.txt";
+    auto traceFile = scratch.path / "trace.jsonl", dumpFile = scratch.path / "dump.json";
     std::vector<std::string> argv{RM_RAVENMOOR_EXE};
     argv.insert(argv.end(), args.begin(), args.end());
+    // A run is a fresh device unless it names its data folder: the levels store the unlocked
+    // weapons on their first start, and a second run on the same folder would start otherwise.
+    bool runs = !args.empty() && (args[0] == "run" || args[0] == "play");
+    if (runs && std::find(args.begin(), args.end(), "--data-dir") == args.end())
+        argv.insert(argv.end(), {"--data-dir", (scratch.path / "data").string()});
     if (trace) argv.insert(argv.end(), {"--trace", traceFile.string()});
     if (dump) argv.insert(argv.end(), {"--dump", dumpFile.string()});
     std::vector<char*> cargv;

@@ -4,6 +4,7 @@
 // the final state dump.
 #include <json/json.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,19 @@ struct Run {
     std::string stateHash() const;
 };
 
+// A fresh directory under the system's temporary folder, removed with everything in it when the
+// object goes; a run's output files, or the data folder of a device that has never run the game.
+struct ScratchDir {
+    explicit ScratchDir(const std::string& prefix = "rm-scenario");
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    std::filesystem::path path;
+};
+
 // `ravenmoor ARGS…`; with `trace`/`dump` set, adds --trace/--dump files in a fresh directory and
-// reads them back.
+// reads them back. A `run` or `play` without a --data-dir in ARGS gets a fresh data folder of its
+// own.
 Run ravenmoor(const std::vector<std::string>& args, bool trace = false, bool dump = false);
 
 // A whole file as text; empty when it cannot be read.

@@ -12,10 +12,10 @@ using namespace rm;
 
 RM_DESCRIBE(Explosion, "Explosion") {
     c.about("The shared blast: damage falling off with distance to everything in its radius, then a push.");
-    c.field("explosionRadius", &Explosion::explosionRadius);
-    c.field("explosionPower", &Explosion::explosionPower);
-    c.field("explosionDamage", &Explosion::explosionDamage);
-    c.field("explosionTimeout", &Explosion::explosionTimeout);
+    c.field("explosionRadius", &Explosion::explosionRadius).means("radius of damage and push, metres");
+    c.field("explosionPower", &Explosion::explosionPower).means("explosion force given to rigid bodies in the radius");
+    c.field("explosionDamage", &Explosion::explosionDamage).means("damage at the centre; it falls to 0 at the radius");
+    c.field("explosionTimeout", &Explosion::explosionTimeout).means("seconds before the explosion object removes itself");
 }
 
 namespace {

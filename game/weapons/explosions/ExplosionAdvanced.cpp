@@ -11,8 +11,8 @@ using namespace rm;
 RM_DESCRIBE(ExplosionAdvanced, "Explosion-Advanced") {
     c.about("A blast with sounds and three messages sent upwards from every collider it reaches.");
     c.base<Explosion>();
-    c.field("destryObject", &ExplosionAdvanced::destryObject);
-    c.field("explosionSounds", &ExplosionAdvanced::explosionSounds);
+    c.field("destryObject", &ExplosionAdvanced::destryObject).means("remove itself after explosionTimeout when it has no sounds; false: stays");
+    c.field("explosionSounds", &ExplosionAdvanced::explosionSounds).means("one is picked at random and played; the object goes when it ends");
     c.method<&ExplosionAdvanced::PlaySounds>("PlaySounds");
 }
 

@@ -7,9 +7,9 @@ using namespace rm;
 
 RM_DESCRIBE(LandMineDamage, "LandMineDamage") {
     c.about("A land mine: stepped on by the player or an enemy, it hurts and explodes; blasts set off nearby mines.");
-    c.field("hitPoints", &LandMineDamage::hitPoints);
-    c.field("explosion", &LandMineDamage::explosion);
-    c.field("callFunction", &LandMineDamage::callFunction);
+    c.field("hitPoints", &LandMineDamage::hitPoints).means("damage given to the enemy or player who steps on the mine");
+    c.field("explosion", &LandMineDamage::explosion).means("template spawned where the mine goes off");
+    c.field("callFunction", &LandMineDamage::callFunction).means("the mine is going off; a second trigger spawns nothing more");
     c.method<&LandMineDamage::ApplyDamage>("ApplyDamage");
     c.method<&LandMineDamage::Explosion>("Explosion");
 }

@@ -5,6 +5,8 @@
 #include "engine/content/SceneDump.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/World.h"
+#include "engine/storage/StorageTestSupport.h"
+#include "engine/storage/StoredSettings.h"
 #include "engine/window/KeyBindings.h"
 #include "engine/window/WindowInput.h"
 #include "game/weapons/WeaponScriptNEW.h"
@@ -156,8 +158,12 @@ TEST(WindowInput, APlayedRunRecordedReplaysHeadlessToTheSameState) {
     std::string playedHash;
     int bulletsBefore = 0, bulletsAfter = 0;
     float zBefore = 0, zAfter = 0;
+    // Each world is a fresh device: the arena stores the unlocked weapons on its first start, and a
+    // replay on the played world's data would start with those and carry fewer weapons.
+    TempDir playedData, replayData;
     {
         rm::World world;
+        world.system<rm::StoredSettings>().setDataDirectory(playedData.path());
         auto input = std::make_shared<rm::WindowInput>(shippedBindings());
         input->setSizes(1280, 720, 1280, 720);
         input->setRecorder(&recording);
@@ -188,6 +194,7 @@ TEST(WindowInput, APlayedRunRecordedReplaysHeadlessToTheSameState) {
     auto timeline = rm::InputTimeline::parse(recording.str(), "recording", d);
     ASSERT_TRUE(timeline) << d.text();
     rm::World replay;
+    replay.system<rm::StoredSettings>().setDataDirectory(replayData.path());
     replay.input().setSource(timeline);
     ASSERT_TRUE(rm::loadScene(replay, arena).ok);
     replay.run(150);

@@ -1,8 +1,8 @@
 // A weapon unlocked by a rewarded video, followed through `ravenmoor run` on one fresh data
-// folder, run after run as a player would come back to the app: the camera-feed scene stores the starter
+// folder, run after run as a player would come back to the app: the arena stores the starter
 // weapons; the weapon menu shows the ready interstitial, prompts for the locked burst rifle,
 // plays the video to its end, lifts the lock and congratulates, goes to the camera-feed scene and
-// back; the camera-feed scene then carries those three of its nine weapons; a later menu has nothing left to
+// back; the arena then carries those three of its nine weapons; a later menu has nothing left to
 // unlock there.
 // Checked on the log, the trace, the dump and the stored settings file itself.
 #include "engine/storage/IntArrayStore.h"
@@ -21,16 +21,8 @@ namespace {
 const std::string kScenes = std::string(RM_CONTENT_DIR) + "/scenes/";
 const std::string kFixtures = std::string(RM_FIXTURE_DIR) + "/services/";
 
-struct DataDir {
-    DataDir() {
-        std::string t = (fs::temp_directory_path() / "rm-unlock-XXXXXX").string();
-        if (!mkdtemp(t.data())) ADD_FAILURE() << "cannot make a data folder";
-        path = t;
-    }
-    ~DataDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct DataDir : scenario::ScratchDir {
+    DataDir() : ScratchDir("rm-unlock") {}
     // The list as the file holds it; nullopt when the key is absent.
     std::optional<std::vector<int>> unlocked() const {
         rm::SettingsDatabase db(path / "settings.db");
@@ -38,7 +30,6 @@ struct DataDir {
         if (!text) return std::nullopt;
         return rm::IntArrayStore::decode("unlockedIds", *text);
     }
-    fs::path path;
 };
 
 scenario::Run run(const DataDir& data, const std::string& scene, double seconds, const std::string& input = {}) {
@@ -102,8 +93,8 @@ int arranged(const scenario::Run& r) {
 TEST(UnlockJourney, AVideoUnlocksAWeaponThatTheLevelThenCarriesRunAfterRun) {
     DataDir data;
 
-    // 1. The camera-feed scene on a fresh device: the starters are stored, nothing is sent.
-    scenario::Run arena = run(data, "mobileAR.json", 1);
+    // 1. The arena on a fresh device: the starters are stored, nothing is sent.
+    scenario::Run arena = run(data, "arena.json", 1);
     ASSERT_EQ(arena.exitCode, 0) << arena.err;
     EXPECT_FALSE(logHas(arena, {"has unlockedIds"}));
     EXPECT_EQ(arranged(arena), 0);
@@ -143,14 +134,14 @@ TEST(UnlockJourney, AVideoUnlocksAWeaponThatTheLevelThenCarriesRunAfterRun) {
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(manager->get("components", {})[0]["state"]["showedInstruction"].asBool());
 
-    // 3. The camera-feed scene again: the stored list reaches the weapon manager.
-    scenario::Run again = run(data, "mobileAR.json", 1);
+    // 3. The arena again: the stored list reaches the weapon manager.
+    scenario::Run again = run(data, "arena.json", 1);
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_TRUE(logHas(again, {"has unlockedIds", "ArrangeWeaponsInUse fired", "Available Weapon Index: 0", "Available Weapon Index: 1",
                                "Available Weapon Index: 2", "3"}))
         << again.out;
     EXPECT_EQ(arranged(again), 1);
-    const Json::Value* holder = object(again.dump["objects"], "camParent/Main Camera/WeaponHolder");
+    const Json::Value* holder = object(again.dump["objects"], "Player/Main Camera/WeaponHolder");
     ASSERT_NE(holder, nullptr);
     for (const auto& c : (*holder)["components"]) {
         if (c["type"].asString() == "WeaponManager") {
