@@ -15,9 +15,9 @@ RM_DESCRIBE(BendingSegment, "BendingSegment") {
     c.field("responsiveness", &BendingSegment::responsiveness).means("how fast the bend follows");
     c.field("angleH", &BendingSegment::angleH).means("the present sideways bend, degrees");
     c.field("angleV", &BendingSegment::angleV).means("the present up-down bend, degrees");
-    c.field("dirUp", &BendingSegment::dirUp).means("the chain's up direction");
-    c.field("referenceLookDir", &BendingSegment::referenceLookDir).means("the chain's look direction at rest");
-    c.field("referenceUpDir", &BendingSegment::referenceUpDir).means("the chain's up direction at rest");
+    c.field("dirUp", &BendingSegment::dirUp).means("the up direction the controller works out for the chain");
+    c.field("referenceLookDir", &BendingSegment::referenceLookDir).means("the chain's look direction before bending");
+    c.field("referenceUpDir", &BendingSegment::referenceUpDir).means("the chain's up direction before bending");
     c.field("chainLength", &BendingSegment::chainLength).means("joints in the chain");
     c.field("origRotations", &BendingSegment::origRotations).means("the joints' rotations before bending");
 }
