@@ -31,8 +31,9 @@ Rect AspectRatioFitter::fit(Rect own, Rect parent, AspectMode mode, float ratio)
 
 RM_DESCRIBE(AspectRatioFitter, "AspectRatioFitter") {
     c.about("Keeps a retained-UI rectangle at a width-to-height ratio inside its parent.");
-    c.field("aspectMode", &AspectRatioFitter::aspectMode);
-    c.field("aspectRatio", &AspectRatioFitter::aspectRatio);
+    c.field("aspectMode", &AspectRatioFitter::aspectMode)
+        .means("which side follows the other, or fit inside or cover the parent; none leaves the rectangle");
+    c.field("aspectRatio", &AspectRatioFitter::aspectRatio).means("width divided by height; 0 or less leaves the rectangle as it is");
 }
 
 }  // namespace rm

@@ -39,8 +39,8 @@ void GridLayout::layOut() {
 
 RM_DESCRIBE(GridLayout, "GridLayout") {
     c.about("Lays its children out in equal cells, row by row.");
-    c.field("cellSize", &GridLayout::cellSize);
-    c.field("spacing", &GridLayout::spacing);
+    c.field("cellSize", &GridLayout::cellSize).means("width and height of every cell, pixels");
+    c.field("spacing", &GridLayout::spacing).means("gap between cells across and down, pixels");
 }
 
 }  // namespace rm

@@ -33,11 +33,11 @@ void UIButton::click() {
 
 RM_DESCRIBE(UIButton, "UIButton") {
     c.about("A retained-UI button that calls a method of a bound object, with an optional whole number.");
-    c.field("interactable", &UIButton::interactable);
-    c.field("target", &UIButton::target);
-    c.field("targetComponent", &UIButton::targetComponent);
-    c.field("method", &UIButton::method);
-    c.field("argument", &UIButton::argument);
+    c.field("interactable", &UIButton::interactable).means("takes clicks; false ignores them");
+    c.field("target", &UIButton::target).means("the object whose component the click calls");
+    c.field("targetComponent", &UIButton::targetComponent).means("registered name of the component called on target");
+    c.field("method", &UIButton::method).means("the method a click calls; empty calls nothing");
+    c.field("argument", &UIButton::argument).means("whole number handed to a method that takes one");
     c.validate([](const UIButton& b, std::vector<FieldProblem>& out) {
         if (b.method.empty() && b.targetComponent.empty()) return;
         // The target is a reference, not wired when scene checks run; a click with no target

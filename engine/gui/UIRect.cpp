@@ -4,7 +4,7 @@ namespace rm {
 
 RM_DESCRIBE(UIRect, "UIRect") {
     c.about("A retained-UI rectangle: where a picture, button or grid sits inside its parent.");
-    c.field("rect", &UIRect::rect);
+    c.field("rect", &UIRect::rect).means("x, y of the lower-left corner, width, height, screen pixels; a grid or fitter may rewrite it");
 }
 
 }  // namespace rm

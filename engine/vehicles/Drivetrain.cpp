@@ -15,26 +15,29 @@ constexpr float kRadPerSecToRPM = 60.0f / (2.0f * math::kPi);
 }
 
 RM_DESCRIBE(Drivetrain, "Drivetrain") {
-    c.field("throttle", &Drivetrain::throttle);
-    c.field("throttleInput", &Drivetrain::throttleInput);
-    c.field("poweredWheels", &Drivetrain::poweredWheels);
-    c.field("gearRatios", &Drivetrain::gearRatios);
-    c.field("finalDriveRatio", &Drivetrain::finalDriveRatio);
-    c.field("torqueCurve", &Drivetrain::torqueCurve);
-    c.field("minRPM", &Drivetrain::minRPM);
-    c.field("maxRPM", &Drivetrain::maxRPM);
-    c.field("launchRPM", &Drivetrain::launchRPM);
-    c.field("engineInertia", &Drivetrain::engineInertia);
-    c.field("engineBraking", &Drivetrain::engineBraking);
-    c.field("automatic", &Drivetrain::automatic);
-    c.field("shiftUpRPM", &Drivetrain::shiftUpRPM);
-    c.field("shiftDownRPM", &Drivetrain::shiftDownRPM);
-    c.field("shiftTime", &Drivetrain::shiftTime);
-    c.field("gear", &Drivetrain::gear);
-    c.state("rpm", &Drivetrain::rpm);
-    c.state("slipRatio", &Drivetrain::slipRatio);
-    c.state("engineTorque", &Drivetrain::engineTorque);
-    c.state("clutchSlipping", &Drivetrain::clutchSlipping);
+    c.about("A car's engine, clutch, gearbox and differential driving its powered wheels; shifts by itself when automatic.");
+    c.field("throttle", &Drivetrain::throttle).means("throttle now, 0 to 1; the car's controller writes it");
+    c.field("throttleInput", &Drivetrain::throttleInput)
+        .means("signed request, -1 to 1; negative at idle makes an automatic box switch between reverse and first");
+    c.field("poweredWheels", &Drivetrain::poweredWheels).means("the wheels the engine drives, sharing its torque equally");
+    c.field("gearRatios", &Drivetrain::gearRatios)
+        .means("engine turns per wheel turn for each gear: 0 reverse (negative), 1 neutral (0), then forward");
+    c.field("finalDriveRatio", &Drivetrain::finalDriveRatio).means("the differential's ratio, multiplying each gear's");
+    c.field("torqueCurve", &Drivetrain::torqueCurve).means("engine torque by engine speed: (rpm, N m) points, rpm rising");
+    c.field("minRPM", &Drivetrain::minRPM).means("idle engine speed, rpm");
+    c.field("maxRPM", &Drivetrain::maxRPM).means("top engine speed, rpm; the fuel is cut above it");
+    c.field("launchRPM", &Drivetrain::launchRPM).means("engine speed at full throttle while the clutch slips pulling away, rpm");
+    c.field("engineInertia", &Drivetrain::engineInertia).means("the engine's inertia, kg m^2");
+    c.field("engineBraking", &Drivetrain::engineBraking).means("engine braking at maxRPM with the throttle shut, N m");
+    c.field("automatic", &Drivetrain::automatic).means("shifts gears by itself");
+    c.field("shiftUpRPM", &Drivetrain::shiftUpRPM).means("an automatic box shifts up above this engine speed, rpm");
+    c.field("shiftDownRPM", &Drivetrain::shiftDownRPM).means("an automatic box shifts down below this engine speed, rpm");
+    c.field("shiftTime", &Drivetrain::shiftTime).means("least seconds between two automatic shifts");
+    c.field("gear", &Drivetrain::gear).means("gear now: 0 reverse, 1 neutral, 2 first; a car starts in 2");
+    c.state("rpm", &Drivetrain::rpm).means("engine speed now, rpm");
+    c.state("slipRatio", &Drivetrain::slipRatio).means("mean slip of the powered wheels: 0 rolling, near 1 spinning on the spot");
+    c.state("engineTorque", &Drivetrain::engineTorque).means("torque at the crankshaft in the last step, N m");
+    c.state("clutchSlipping", &Drivetrain::clutchSlipping).means("the clutch slips: pulling away, or at idle");
     c.method<&Drivetrain::ShiftUp>("ShiftUp");
     c.method<&Drivetrain::ShiftDown>("ShiftDown");
     c.validate([](const Drivetrain& d, std::vector<FieldProblem>& out) {

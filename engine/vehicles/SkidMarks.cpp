@@ -7,14 +7,15 @@
 namespace rm {
 
 RM_DESCRIBE(SkidMarks, "SkidMarks") {
+    c.about("Draws the tyre marks that sliding wheels lay on the ground, keeping the newest.");
     c.base<Renderer>();
-    c.field("maxMarks", &SkidMarks::maxMarks);
-    c.field("minSlip", &SkidMarks::minSlip);
-    c.field("segmentLength", &SkidMarks::segmentLength);
-    c.field("width", &SkidMarks::width);
-    c.field("lift", &SkidMarks::lift);
+    c.field("maxMarks", &SkidMarks::maxMarks).means("most segments kept; the oldest go first");
+    c.field("minSlip", &SkidMarks::minSlip).means("slip speed above which a wheel lays marks, m/s");
+    c.field("segmentLength", &SkidMarks::segmentLength).means("metres a wheel moves between two segments");
+    c.field("width", &SkidMarks::width).means("width of a mark, metres");
+    c.field("lift", &SkidMarks::lift).means("metres above the ground, so marks do not flicker into it");
     c.property<int>(
-        "markCount", [](const SkidMarks& s) { return s.markCount(); }, [](SkidMarks&, int) {}, false);
+        "markCount", [](const SkidMarks& s) { return s.markCount(); }, [](SkidMarks&, int) {}, false).means("segments kept now");
     c.validate([](const SkidMarks& s, std::vector<FieldProblem>& out) {
         if (s.maxMarks < 1) out.push_back({"maxMarks", "a trail needs room for one mark at least, not " + std::to_string(s.maxMarks)});
         if (!(s.segmentLength > 0)) out.push_back({"segmentLength", "a mark's length must be more than zero"});

@@ -13,31 +13,33 @@
 namespace rm {
 
 RM_DESCRIBE(Wheel, "Wheel") {
-    c.field("brake", &Wheel::brake);
-    c.field("handbrake", &Wheel::handbrake);
-    c.field("steering", &Wheel::steering);
-    c.field("grip", &Wheel::grip);
-    c.field("radius", &Wheel::radius);
-    c.field("suspensionTravel", &Wheel::suspensionTravel);
-    c.field("suspensionRate", &Wheel::suspensionRate);
-    c.field("suspensionDamping", &Wheel::suspensionDamping);
-    c.field("inertia", &Wheel::inertia);
-    c.field("maxSteeringAngle", &Wheel::maxSteeringAngle);
-    c.field("brakeTorque", &Wheel::brakeTorque);
-    c.field("handbrakeTorque", &Wheel::handbrakeTorque);
-    c.field("peakFriction", &Wheel::peakFriction);
-    c.field("slidingFriction", &Wheel::slidingFriction);
-    c.field("peakSlip", &Wheel::peakSlip);
-    c.field("skidMarks", &Wheel::skidMarks);
-    c.state("slipVelo", &Wheel::slipVelo);
-    c.state("slipRatio", &Wheel::slipRatio);
-    c.state("onGround", &Wheel::onGround);
-    c.state("load", &Wheel::load);
-    c.state("compression", &Wheel::compression);
-    c.state("driveTorque", &Wheel::driveTorque);
-    c.state("steerAngle", &Wheel::steerAngle);
+    c.about("A car's wheel under its rigid body: suspension, tyre grip and spin, steering and brakes; its first child is the model.");
+    c.field("brake", &Wheel::brake).means("brake now, 0 to 1; the car's controller writes it");
+    c.field("handbrake", &Wheel::handbrake).means("handbrake now, 0 to 1");
+    c.field("steering", &Wheel::steering).means("steering now, -1 full left to 1 full right");
+    c.field("grip", &Wheel::grip).means("tyre grip factor; 1 as built");
+    c.field("radius", &Wheel::radius).means("metres");
+    c.field("suspensionTravel", &Wheel::suspensionTravel).means("how far the wheel's centre can drop below its object, metres");
+    c.field("suspensionRate", &Wheel::suspensionRate).means("spring stiffness, N per metre of compression");
+    c.field("suspensionDamping", &Wheel::suspensionDamping).means("N per m/s of the body's rise or fall at the wheel");
+    c.field("inertia", &Wheel::inertia).means("the wheel's own, kg m^2");
+    c.field("maxSteeringAngle", &Wheel::maxSteeringAngle).means("degrees at full lock; 0 does not steer");
+    c.field("brakeTorque", &Wheel::brakeTorque).means("N m at full brake");
+    c.field("handbrakeTorque", &Wheel::handbrakeTorque).means("N m at full handbrake; 0 has none");
+    c.field("peakFriction", &Wheel::peakFriction).means("friction coefficient at peak slip: the tyre's best force is this times its load");
+    c.field("slidingFriction", &Wheel::slidingFriction).means("friction coefficient from three times the peak slip on");
+    c.field("peakSlip", &Wheel::peakSlip).means("slip speed of the tyre's best grip, m/s");
+    c.field("skidMarks", &Wheel::skidMarks).means("the SkidMarks its slides are drawn on; unset lays none");
+    c.state("slipVelo", &Wheel::slipVelo).means("how fast the tyre slides over the ground, m/s");
+    c.state("slipRatio", &Wheel::slipRatio).means("slip along the rolling direction for the speed: 0 rolling, near 1 locked or spinning");
+    c.state("onGround", &Wheel::onGround).means("touched the ground in the last step");
+    c.state("load", &Wheel::load).means("N pressing the tyre down");
+    c.state("compression", &Wheel::compression).means("suspension, 0 fully out to 1 fully in");
+    c.state("driveTorque", &Wheel::driveTorque).means("N m from the drivetrain in the last step");
+    c.state("steerAngle", &Wheel::steerAngle).means("degrees turned now");
     c.property<float>(
-        "angularVelocity", [](const Wheel& w) { return w.angularVelocity(); }, [](Wheel&, float) {}, false);
+        "angularVelocity", [](const Wheel& w) { return w.angularVelocity(); }, [](Wheel&, float) {}, false)
+        .means("spin, degrees per second, positive rolling forward");
     c.validate([](const Wheel& w, std::vector<FieldProblem>& out) {
         auto positive = [&](const char* field, float v, const char* what) {
             if (!(v > 0) || !std::isfinite(v))

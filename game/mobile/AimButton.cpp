@@ -7,10 +7,10 @@
 
 RM_DESCRIBE(AimButton, "AimButton") {
     c.about("The retained-UI aim button: its bound click posts \"Aiming\" and shows the pressed sprite for a frame.");
-    c.field("touchCount", &AimButton::touchCount);
-    c.field("AimTexture", &AimButton::AimTexture);
-    c.field("AimNot", &AimButton::AimNot);
-    c.field("isAim", &AimButton::isAim);
+    c.field("touchCount", &AimButton::touchCount).means("every touch seen, on the button or not");
+    c.field("AimTexture", &AimButton::AimTexture).means("sprite a click shows, until the next frame unless isAim");
+    c.field("AimNot", &AimButton::AimNot).means("sprite put back every frame unless isAim");
+    c.field("isAim", &AimButton::isAim).means("keep the sprite a click showed instead of putting AimNot back each frame");
     c.method<&AimButton::Aim>("Aim");
 }
 

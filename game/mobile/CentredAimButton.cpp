@@ -8,10 +8,10 @@
 RM_DESCRIBE(CentredAimButton, "123") {
     c.about("The aim button that keeps its place relative to the screen's centre (registered as \"123\"); posts \"Aiming\".");
     c.base<TouchButton>();
-    c.field("AimTexture", &CentredAimButton::AimTexture);
-    c.field("AimNot", &CentredAimButton::AimNot);
-    c.field("varrealx", &CentredAimButton::varrealx);
-    c.field("varrealy", &CentredAimButton::varrealy);
+    c.field("AimTexture", &CentredAimButton::AimTexture).means("pressed picture, shown in the frame a touch begins on the button");
+    c.field("AimNot", &CentredAimButton::AimNot).means("idle picture, shown for every other touch; unset shows an empty image");
+    c.field("varrealx", &CentredAimButton::varrealx).means("pixels from the screen centre leftwards to the button's lower-left corner");
+    c.field("varrealy", &CentredAimButton::varrealy).means("pixels from the screen centre downwards to the button's lower-left corner");
 }
 
 void CentredAimButton::handleTouches(const std::vector<rm::Touch>& touches) {

@@ -5,8 +5,8 @@
 RM_DESCRIBE(FireButton, "FireButton") {
     c.about("The fire touch button: posts \"CheckFireSemi\" while held.");
     c.base<TouchButton>();
-    c.field("FireTexture", &FireButton::FireTexture);
-    c.field("FireNot", &FireButton::FireNot);
+    c.field("FireTexture", &FireButton::FireTexture).means("pressed picture, shown while a finger lies on the button");
+    c.field("FireNot", &FireButton::FireNot).means("idle picture, shown for touches elsewhere and when no finger is down");
 }
 
 void FireButton::handleTouches(const std::vector<rm::Touch>& touches) {

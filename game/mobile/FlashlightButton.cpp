@@ -5,8 +5,8 @@
 RM_DESCRIBE(FlashlightButton, "FlashlightButton") {
     c.about("The flashlight touch button: posts \"Lights\" for a tap.");
     c.base<TouchButton>();
-    c.field("LightTexture", &FlashlightButton::LightTexture);
-    c.field("LightNot", &FlashlightButton::LightNot);
+    c.field("LightTexture", &FlashlightButton::LightTexture).means("the light-on picture: a tap shows it while LightNot is shown");
+    c.field("LightNot", &FlashlightButton::LightNot).means("the light-off picture: a tap shows it otherwise; start the screen texture on it");
 }
 
 void FlashlightButton::handleTouches(const std::vector<rm::Touch>& touches) {

@@ -8,7 +8,10 @@
 
 using namespace rm;
 
-RM_DESCRIBE(GyroRadarCamera, "GyroRadarCamera") { c.state("gyroSupported", &GyroRadarCamera::gyroSupported); }
+RM_DESCRIBE(GyroRadarCamera, "GyroRadarCamera") {
+    c.about("Turns a second camera (the radar view) with the gyroscope on its own axes, and logs the angles each frame.");
+    c.state("gyroSupported", &GyroRadarCamera::gyroSupported).means("the device has a gyroscope; without one the camera keeps its pose");
+}
 
 namespace {
 // A number in its general text form: the shortest that reads back as the same float.

@@ -8,8 +8,9 @@
 using namespace rm;
 
 RM_DESCRIBE(LockCursor, "LockCursor") {
-    c.state("wasLocked", &LockCursor::wasLocked);
-    c.state("textVariant", &LockCursor::textVariant);
+    c.about("Holds the game paused until the player locks the cursor: a \"Lock Cursor\" button, or a prompt in a ScreenText.");
+    c.state("wasLocked", &LockCursor::wasLocked).means("the cursor was locked in the previous frame");
+    c.state("textVariant", &LockCursor::textVariant).means("the object carries a ScreenText, so the prompt variant runs; decided at start");
     c.method<&LockCursor::DidLockCursor>("DidLockCursor");
     c.method<&LockCursor::DidUnlockCursor>("DidUnlockCursor");
     c.method<&LockCursor::SetPause>("SetPause");

@@ -10,31 +10,32 @@
 using namespace rm;
 
 RM_DESCRIBE(MainMenu, "MainMenu") {
-    c.field("ismainmenu", &MainMenu::ismainmenu);
-    c.field("firstlang", &MainMenu::firstlang);
-    c.field("firstlangtexture", &MainMenu::firstlangtexture);
-    c.field("secondlang", &MainMenu::secondlang);
-    c.field("secondlangtexture", &MainMenu::secondlangtexture);
-    c.field("newgamelevelname", &MainMenu::newgamelevelname);
-    c.field("newgame", &MainMenu::newgame);
-    c.field("options", &MainMenu::options);
-    c.field("exit", &MainMenu::exit);
-    c.field("Audio", &MainMenu::Audio);
-    c.field("Audiob", &MainMenu::Audiob);
-    c.field("volume", &MainMenu::volume);
-    c.field("video", &MainMenu::video);
-    c.field("Videob", &MainMenu::Videob);
-    c.field("quality", &MainMenu::quality);
-    c.field("back", &MainMenu::back);
-    c.field("ravenmoor", &MainMenu::ravenmoor);
-    c.field("saythanx", &MainMenu::saythanx);
-    c.field("sub", &MainMenu::sub);
-    c.field("mainmenu", &MainMenu::mainmenu);
-    c.field("optons", &MainMenu::optons);
-    c.field("Buttonz", &MainMenu::Buttonz);
-    c.field("Buttonzs", &MainMenu::Buttonzs);
-    c.field("Slider", &MainMenu::Slider);
-    c.field("Textz", &MainMenu::Textz);
+    c.about("The main menu: new game, options with volume and quality pages, two link buttons and two language flags.");
+    c.field("ismainmenu", &MainMenu::ismainmenu).means("opens on the main page; false opens on the options page");
+    c.field("firstlang", &MainMenu::firstlang).means("language of the first flag button: \"eng\" or \"rus\"");
+    c.field("firstlangtexture", &MainMenu::firstlangtexture).means("picture of the first flag button, top left");
+    c.field("secondlang", &MainMenu::secondlang).means("language of the second flag button: \"eng\" or \"rus\"");
+    c.field("secondlangtexture", &MainMenu::secondlangtexture).means("picture of the second flag button, under the first");
+    c.field("newgamelevelname", &MainMenu::newgamelevelname).means("the scene \"New Game\" loads");
+    c.field("newgame", &MainMenu::newgame).means("caption of the new-game button; a language change rewrites it");
+    c.field("options", &MainMenu::options).means("caption of the options button; a language change rewrites it");
+    c.field("exit", &MainMenu::exit).means("caption of the quit button; a language change rewrites it");
+    c.field("Audio", &MainMenu::Audio).means("caption of the audio page button; a language change rewrites it");
+    c.field("Audiob", &MainMenu::Audiob).means("the audio page is open");
+    c.field("volume", &MainMenu::volume).means("label over the volume slider; a language change rewrites it");
+    c.field("video", &MainMenu::video).means("caption of the video page button; a language change rewrites it");
+    c.field("Videob", &MainMenu::Videob).means("the video page is open");
+    c.field("quality", &MainMenu::quality).means("label over the quality buttons; a language change rewrites it");
+    c.field("back", &MainMenu::back).means("caption of every back button; a language change rewrites it");
+    c.field("ravenmoor", &MainMenu::ravenmoor).means("the title at the top; a language change rewrites it");
+    c.field("saythanx", &MainMenu::saythanx).means("caption of the bottom-left button to the maker's web page; a language change rewrites it");
+    c.field("sub", &MainMenu::sub).means("caption of the bottom-right button to the video channel; a language change rewrites it");
+    c.field("mainmenu", &MainMenu::mainmenu).means("the main page is open");
+    c.field("optons", &MainMenu::optons).means("the options page is open");
+    c.field("Buttonz", &MainMenu::Buttonz).means("style of the menu buttons");
+    c.field("Buttonzs", &MainMenu::Buttonzs).means("style of the two link buttons");
+    c.field("Slider", &MainMenu::Slider).means("skin of the volume slider");
+    c.field("Textz", &MainMenu::Textz).means("style of the title and the page labels");
     c.method<&MainMenu::ChangeLanguage>("ChangeLanguage");
 }
 

@@ -9,13 +9,14 @@
 using namespace rm;
 
 RM_DESCRIBE(MinimapAdjustSize, "MinimapAdjustSize") {
-    c.field("minimapSize", &MinimapAdjustSize::minimapSize);
-    c.field("offsetX", &MinimapAdjustSize::offsetX);
-    c.field("offsetY", &MinimapAdjustSize::offsetY);
-    c.state("adjustSize", &MinimapAdjustSize::adjustSize);
-    c.field("borderTexture", &MinimapAdjustSize::borderTexture);
-    c.field("effectTexture", &MinimapAdjustSize::effectTexture);
-    c.field("minimapCamera", &MinimapAdjustSize::minimapCamera);
+    c.about("Sizes the minimap camera's square viewport to the screen width and draws its overlay and frame over it.");
+    c.field("minimapSize", &MinimapAdjustSize::minimapSize).means("side of the square, in tenths of the screen width");
+    c.field("offsetX", &MinimapAdjustSize::offsetX).means("gap from the screen's left edge, pixels");
+    c.field("offsetY", &MinimapAdjustSize::offsetY).means("gap from the screen's top edge, pixels");
+    c.state("adjustSize", &MinimapAdjustSize::adjustSize).means("a tenth of the screen width in whole pixels, worked out each frame");
+    c.field("borderTexture", &MinimapAdjustSize::borderTexture).means("frame drawn over the minimap; unset draws nothing at all");
+    c.field("effectTexture", &MinimapAdjustSize::effectTexture).means("overlay drawn over the minimap, under the frame");
+    c.field("minimapCamera", &MinimapAdjustSize::minimapCamera).means("the camera that draws the minimap; unset does nothing");
 }
 
 void MinimapAdjustSize::update() {

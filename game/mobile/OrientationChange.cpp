@@ -11,15 +11,19 @@ bool isReal(DeviceOrientation o) {
 }  // namespace
 
 RM_DESCRIBE(OrientationChange, "OrientationChange") {
+    c.about("Checks the screen size and the device orientation every CheckDelay seconds and tells its subscribers of changes.");
     // The class-wide values, shown on every OrientationChange of the dump.
     c.property<float>("CheckDelay", [](const OrientationChange& o) { return OrientationChange::of(o.world()).CheckDelay; },
-                      [](OrientationChange& o, float v) { OrientationChange::of(o.world()).CheckDelay = v; }, false);
+                      [](OrientationChange& o, float v) { OrientationChange::of(o.world()).CheckDelay = v; }, false)
+        .means("seconds between two checks; one value for the whole class");
     c.property<Vec2>("resolution", [](const OrientationChange& o) { return OrientationChange::of(o.world()).resolution; },
-                     [](OrientationChange&, Vec2) {}, false);
+                     [](OrientationChange&, Vec2) {}, false).means("the screen size last seen, pixels");
     c.property<DeviceOrientation>("orientation", [](const OrientationChange& o) { return OrientationChange::of(o.world()).orientation; },
-                                  [](OrientationChange&, DeviceOrientation) {}, false);
+                                  [](OrientationChange&, DeviceOrientation) {}, false)
+        .means("the device orientation last seen; lying flat does not count");
     c.property<bool>("isAlive", [](const OrientationChange& o) { return OrientationChange::of(o.world()).isAlive; },
-                     [](OrientationChange&, bool) {}, false);
+                     [](OrientationChange&, bool) {}, false)
+        .means("checks go on; false for the rest of the run once an OrientationChange is destroyed");
 }
 
 OrientationChange::ClassState& OrientationChange::of(World& world) { return world.system<Device>().shared<ClassState>(); }

@@ -5,8 +5,8 @@
 RM_DESCRIBE(PickupButton, "PickupButton") {
     c.about("The pick-up touch button: a touch that begins on it posts \"Pickupz\", every other touch \"Pickupzn\".");
     c.base<TouchButton>();
-    c.field("PickupTexture", &PickupButton::PickupTexture);
-    c.field("PickupNot", &PickupButton::PickupNot);
+    c.field("PickupTexture", &PickupButton::PickupTexture).means("pressed picture, shown in the frame a touch begins on the button");
+    c.field("PickupNot", &PickupButton::PickupNot).means("idle picture, shown for every other touch (which posts \"Pickupzn\")");
 }
 
 void PickupButton::handleTouches(const std::vector<rm::Touch>& touches) {

@@ -8,16 +8,18 @@
 using namespace rm;
 
 RM_DESCRIBE(ScaleToScreenSize, "ScaleToScreenSize") {
-    c.field("xPosPercent", &ScaleToScreenSize::xPosPercent);
-    c.field("yPosPercent", &ScaleToScreenSize::yPosPercent);
-    c.field("minWidthPercent", &ScaleToScreenSize::minWidthPercent);
-    c.field("maxWidthPercent", &ScaleToScreenSize::maxWidthPercent);
-    c.state("myGUITexture", &ScaleToScreenSize::myGUITexture);
-    c.state("textureHeight", &ScaleToScreenSize::textureHeight);
-    c.state("textureWidth", &ScaleToScreenSize::textureWidth);
-    c.state("screenHeight", &ScaleToScreenSize::screenHeight);
-    c.state("screenWidth", &ScaleToScreenSize::screenWidth);
-    c.state("orientationChanged", &ScaleToScreenSize::orientationChanged);
+    c.about("Places its object's screen texture at a share of the screen, its width within limits, again after each turn.");
+    c.field("xPosPercent", &ScaleToScreenSize::xPosPercent).means("left edge, percent of the screen width from the left");
+    c.field("yPosPercent", &ScaleToScreenSize::yPosPercent).means("bottom edge, percent of the screen height from the bottom");
+    c.field("minWidthPercent", &ScaleToScreenSize::minWidthPercent).means("narrowest the picture may be, percent of the screen width");
+    c.field("maxWidthPercent", &ScaleToScreenSize::maxWidthPercent)
+        .means("widest the picture may be, percent of the screen width; at 0 it shrinks to nothing");
+    c.state("myGUITexture", &ScaleToScreenSize::myGUITexture).means("the screen texture of the same object, found at creation");
+    c.state("textureHeight", &ScaleToScreenSize::textureHeight).means("the picture height last applied, pixels");
+    c.state("textureWidth", &ScaleToScreenSize::textureWidth).means("the picture width last applied, pixels");
+    c.state("screenHeight", &ScaleToScreenSize::screenHeight).means("the screen height at the last layout, pixels");
+    c.state("screenWidth", &ScaleToScreenSize::screenWidth).means("the screen width at the last layout, pixels");
+    c.state("orientationChanged", &ScaleToScreenSize::orientationChanged).means("a turn of the device waits to be laid out (1.5 seconds later)");
     c.method<&ScaleToScreenSize::scale>("scale");
 }
 

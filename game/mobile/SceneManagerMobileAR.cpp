@@ -5,7 +5,10 @@
 
 using namespace rm;
 
-RM_DESCRIBE(SceneManagerMobileAR, "SceneManagerMobileAR") { c.base<TouchButton>(); }
+RM_DESCRIBE(SceneManagerMobileAR, "SceneManagerMobileAR") {
+    c.about("The camera-feed scene's touch button to the weapon menu: any touch on it loads \"weaponmenu\".");
+    c.base<TouchButton>();
+}
 
 void SceneManagerMobileAR::handleTouches(const std::vector<Touch>& touches) {
     for (const Touch& t : touches) {

@@ -6,6 +6,7 @@
 using namespace rm;
 
 RM_DESCRIBE(SceneManagerWeaponMenu, "SceneManagerWeaponMenu") {
+    c.about("The weapon menu's way back: OnExitWeaponMenu, bound to its exit button, loads \"mobileAR\".");
     c.method<&SceneManagerWeaponMenu::OnExitWeaponMenu>("OnExitWeaponMenu");
 }
 

@@ -6,8 +6,8 @@
 RM_DESCRIBE(SlowmoButton, "SlowmoButton") {
     c.about("The slow-motion touch button: toggles the game between normal speed and 0.7 of it.");
     c.base<TouchButton>();
-    c.field("SlowTexture", &SlowmoButton::SlowTexture);
-    c.field("SlowNot", &SlowmoButton::SlowNot);
+    c.field("SlowTexture", &SlowmoButton::SlowTexture).means("pressed picture, shown in the frame a touch begins on the button");
+    c.field("SlowNot", &SlowmoButton::SlowNot).means("idle picture, shown for every other touch; unset shows an empty image");
 }
 
 void SlowmoButton::handleTouches(const std::vector<rm::Touch>& touches) {

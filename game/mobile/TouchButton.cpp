@@ -8,7 +8,7 @@ using namespace rm;
 
 RM_DESCRIBE(TouchButton, "TouchButton") {
     c.about("The shared part of the touch buttons: a screen texture hit-tested against each frame's touches.");
-    c.field("touchCount", &TouchButton::touchCount);
+    c.field("touchCount", &TouchButton::touchCount).means("touches the button has acted on; it only counts, nothing reads it");
 }
 
 void TouchButton::update() { handleTouches(input().touches()); }

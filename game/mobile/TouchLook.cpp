@@ -9,16 +9,16 @@ using namespace rm;
 
 RM_DESCRIBE(TouchLook, "TouchLook") {
     c.about("Turns the player and tips the camera by a finger dragged across the view (or the mouse).");
-    c.field("player", &TouchLook::player);
-    c.field("cameraObject", &TouchLook::cameraObject);
-    c.field("sensitivityX", &TouchLook::sensitivityX);
-    c.field("sensitivityY", &TouchLook::sensitivityY);
-    c.field("mouseSensitivity", &TouchLook::mouseSensitivity);
-    c.field("minimumY", &TouchLook::minimumY);
-    c.field("maximumY", &TouchLook::maximumY);
-    c.field("useMouse", &TouchLook::useMouse);
-    c.state("yaw", &TouchLook::yaw);
-    c.state("pitch", &TouchLook::pitch);
+    c.field("player", &TouchLook::player).means("the object turned left and right; unset: this object");
+    c.field("cameraObject", &TouchLook::cameraObject).means("the object tipped up and down; unset: the first child tagged \"MainCamera\"");
+    c.field("sensitivityX", &TouchLook::sensitivityX).means("degrees of turn per pixel dragged sideways");
+    c.field("sensitivityY", &TouchLook::sensitivityY).means("degrees of tip per pixel dragged up or down");
+    c.field("mouseSensitivity", &TouchLook::mouseSensitivity).means("degrees per unit of the \"Mouse X\" and \"Mouse Y\" axes");
+    c.field("minimumY", &TouchLook::minimumY).means("furthest look up, degrees (negative is up)");
+    c.field("maximumY", &TouchLook::maximumY).means("furthest look down, degrees");
+    c.field("useMouse", &TouchLook::useMouse).means("the mouse turns the view too (desktop builds)");
+    c.state("yaw", &TouchLook::yaw).means("the player's heading now, degrees");
+    c.state("pitch", &TouchLook::pitch).means("the camera's tip now, degrees; positive looks down");
 }
 
 SceneObject* TouchLook::playerObject() const { return player ? player.get() : &object(); }

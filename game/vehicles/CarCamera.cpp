@@ -10,23 +10,24 @@
 using namespace rm;
 
 RM_DESCRIBE(CarCamera, "CarCamera") {
-    c.field("target", &CarCamera::target);
-    c.state("myTransform", &CarCamera::myTransform);
-    c.field("targetHeight", &CarCamera::targetHeight);
-    c.field("targetRight", &CarCamera::targetRight);
-    c.field("distance", &CarCamera::distance);
-    c.field("prevButtonRight", &CarCamera::prevButtonRight);
-    c.field("maxDistance", &CarCamera::maxDistance);
-    c.field("minDistance", &CarCamera::minDistance);
-    c.field("xSpeed", &CarCamera::xSpeed);
-    c.field("ySpeed", &CarCamera::ySpeed);
-    c.field("yMinLimit", &CarCamera::yMinLimit);
-    c.field("yMaxLimit", &CarCamera::yMaxLimit);
-    c.field("zoomRate", &CarCamera::zoomRate);
-    c.field("rotationDampening", &CarCamera::rotationDampening);
-    c.state("x", &CarCamera::x);
-    c.state("y", &CarCamera::y);
-    c.state("distmod", &CarCamera::distmod);
+    c.about("An orbit camera around a car: turned and zoomed by the mouse, follows the heading, pulls in when the car is hidden.");
+    c.field("target", &CarCamera::target).means("the car it orbits; unset: the camera does nothing");
+    c.state("myTransform", &CarCamera::myTransform).means("the camera's own object, taken at start");
+    c.field("targetHeight", &CarCamera::targetHeight).means("the orbit's centre lies this many metres above the target");
+    c.field("targetRight", &CarCamera::targetRight).means("metres the orbit's centre is shifted to the camera's right");
+    c.field("distance", &CarCamera::distance).means("orbit radius, metres; the scroll wheel changes it");
+    c.field("prevButtonRight", &CarCamera::prevButtonRight).means("the mouse button released last was the right one; only then does the yaw follow the car's heading");
+    c.field("maxDistance", &CarCamera::maxDistance).means("largest radius, metres");
+    c.field("minDistance", &CarCamera::minDistance).means("smallest radius, metres");
+    c.field("xSpeed", &CarCamera::xSpeed).means("yaw per unit of sideways mouse motion, fiftieths of a degree");
+    c.field("ySpeed", &CarCamera::ySpeed).means("pitch per unit of up-down mouse motion, fiftieths of a degree");
+    c.field("yMinLimit", &CarCamera::yMinLimit).means("lowest pitch, degrees");
+    c.field("yMaxLimit", &CarCamera::yMaxLimit).means("highest pitch, degrees");
+    c.field("zoomRate", &CarCamera::zoomRate).means("share of the radius one unit of the scroll wheel zooms");
+    c.field("rotationDampening", &CarCamera::rotationDampening).means("share of the way to the car's heading the yaw eases in a second");
+    c.state("x", &CarCamera::x).means("yaw now, degrees");
+    c.state("y", &CarCamera::y).means("pitch now, degrees");
+    c.state("distmod", &CarCamera::distmod).means("metres the camera is pulled in from distance by something in the way; a VehicleCamera keeps 0");
 }
 
 namespace {

@@ -16,32 +16,40 @@
 using namespace rm;
 
 RM_DESCRIBE(CarController, "CarController") {
-    c.field("wheels", &CarController::wheels);
-    c.field("centerOfMass", &CarController::centerOfMass);
-    c.field("inertiaFactor", &CarController::inertiaFactor);
-    c.field("brake", &CarController::brake);
-    c.field("throttle", &CarController::throttle);
-    c.field("throttleInput", &CarController::throttleInput);
-    c.field("steering", &CarController::steering);
-    c.field("lastShiftTime", &CarController::lastShiftTime);
-    c.field("handbrake", &CarController::handbrake);
-    c.state("drivetrain", &CarController::drivetrain);
-    c.field("shiftSpeed", &CarController::shiftSpeed);
-    c.field("throttleTime", &CarController::throttleTime);
-    c.field("throttleTimeTraction", &CarController::throttleTimeTraction);
-    c.field("throttleReleaseTime", &CarController::throttleReleaseTime);
-    c.field("throttleReleaseTimeTraction", &CarController::throttleReleaseTimeTraction);
-    c.field("tractionControl", &CarController::tractionControl);
-    c.field("steerTime", &CarController::steerTime);
-    c.field("veloSteerTime", &CarController::veloSteerTime);
-    c.field("steerReleaseTime", &CarController::steerReleaseTime);
-    c.field("veloSteerReleaseTime", &CarController::veloSteerReleaseTime);
-    c.field("steerCorrectionFactor", &CarController::steerCorrectionFactor);
-    c.field("controlsEnabled", &CarController::controlsEnabled);
-    c.field("PlayerInCar", &CarController::PlayerInCar);
-    c.field("mySkin", &CarController::mySkin);
+    c.about("Turns the driving keys into smoothed steering, throttle and brakes for its car's drivetrain and wheels; shows the speed.");
+    c.field("wheels", &CarController::wheels).means("every wheel of the car; the first one's full lock sets the drift correction");
+    c.field("centerOfMass", &CarController::centerOfMass)
+        .means("an object whose local position becomes the body's centre of mass; unset keeps the body's own");
+    c.field("inertiaFactor", &CarController::inertiaFactor).means("the rigid body's inertia is multiplied by this at start");
+    c.field("brake", &CarController::brake).means("brake now, 0 to 1");
+    c.field("throttle", &CarController::throttle).means("throttle now, 0 to 1");
+    c.field("throttleInput", &CarController::throttleInput).means("signed throttle request now, -1 to 1; negative while braking");
+    c.field("steering", &CarController::steering).means("steering now, -1 full left to 1 full right");
+    c.field("lastShiftTime", &CarController::lastShiftTime).means("game time of the last gear change by key, seconds; -1 none yet");
+    c.field("handbrake", &CarController::handbrake).means("handbrake now, 0 to 1");
+    c.state("drivetrain", &CarController::drivetrain).means("the Drivetrain of the same object, found at start");
+    c.field("shiftSpeed", &CarController::shiftSpeed).means("seconds over which the throttle comes back after a gear change");
+    c.field("throttleTime", &CarController::throttleTime).means("seconds for throttle or brake to rise from 0 to 1 with grip");
+    c.field("throttleTimeTraction", &CarController::throttleTimeTraction)
+        .means("seconds for throttle or brake to rise from 0 to 1 while the driven wheels slip");
+    c.field("throttleReleaseTime", &CarController::throttleReleaseTime).means("seconds for throttle or brake to fall from 1 to 0 with grip");
+    c.field("throttleReleaseTimeTraction", &CarController::throttleReleaseTimeTraction)
+        .means("seconds for throttle or brake to fall from 1 to 0 while the driven wheels slip");
+    c.field("tractionControl", &CarController::tractionControl)
+        .means("while the driven wheels slip, accelerating lowers the throttle instead of raising it slowly");
+    c.field("steerTime", &CarController::steerTime).means("base seconds to steer by 1 away from the centre");
+    c.field("veloSteerTime", &CarController::veloSteerTime).means("extra seconds to steer away from the centre per m/s of speed");
+    c.field("steerReleaseTime", &CarController::steerReleaseTime).means("base seconds to steer by 1 back towards the centre");
+    c.field("veloSteerReleaseTime", &CarController::veloSteerReleaseTime).means("extra seconds to steer back per m/s of speed");
+    c.field("steerCorrectionFactor", &CarController::steerCorrectionFactor)
+        .means("how much faster the steering moves back towards the direction of travel from beyond it");
+    c.field("controlsEnabled", &CarController::controlsEnabled)
+        .means("the player drives this car: the keys act, the speed shows, the engine is heard");
+    c.field("PlayerInCar", &CarController::PlayerInCar).means("an object shown only while controlsEnabled (the driver)");
+    c.field("mySkin", &CarController::mySkin).means("GUI skin of the speed display; its first custom style draws the number");
     c.property<float>(
-        "slipVelo", [](const CarController& x) { return x.slipVelo(); }, [](CarController&, float) {}, false);
+        "slipVelo", [](const CarController& x) { return x.slipVelo(); }, [](CarController&, float) {}, false)
+        .means("the wheels' mean slip speed, m/s");
 }
 
 namespace {

@@ -21,37 +21,41 @@ bool HelicopterController::main_Rotor_Active = true;
 bool HelicopterController::tail_Rotor_Active = true;
 
 RM_DESCRIBE(HelicopterController, "HelicopterController") {
+    c.about("A flyable helicopter on a rigid body: rotor speed from the collective, lift and torques, fuel, self-levelling.");
     using H = HelicopterController;
-    c.field("main_Rotor_GameObject", &H::main_Rotor_GameObject);
-    c.field("tail_Rotor_GameObject", &H::tail_Rotor_GameObject);
-    c.field("max_Rotor_Force", &H::max_Rotor_Force);
+    c.field("main_Rotor_GameObject", &H::main_Rotor_GameObject).means("the main rotor model, turned about its vertical axis");
+    c.field("tail_Rotor_GameObject", &H::tail_Rotor_GameObject).means("the tail rotor model, turned about its sideways axis");
+    c.field("max_Rotor_Force", &H::max_Rotor_Force).means("main rotor strength: the lift at full rotor speed is a third of it in newtons; the torques scale with it");
     c.property<float>(
-        "max_Rotor_Velocity", [](const H&) { return H::max_Rotor_Velocity; }, [](H&, float) {}, false);
-    c.field("rotor_Velocity", &H::rotor_Velocity);
-    c.field("rotor_Rotation", &H::rotor_Rotation);
-    c.field("max_tail_Rotor_Force", &H::max_tail_Rotor_Force);
-    c.field("max_Tail_Rotor_Velocity", &H::max_Tail_Rotor_Velocity);
-    c.field("tail_Rotor_Velocity", &H::tail_Rotor_Velocity);
-    c.field("tail_Rotor_Rotation", &H::tail_Rotor_Rotation);
-    c.field("forward_Rotor_Torque_Multiplier", &H::forward_Rotor_Torque_Multiplier);
-    c.field("sideways_Rotor_Torque_Multiplier", &H::sideways_Rotor_Torque_Multiplier);
+        "max_Rotor_Velocity", [](const H&) { return H::max_Rotor_Velocity; }, [](H&, float) {}, false)
+        .means("main rotor model spin at full rotor speed, degrees per second (shown at half); class-wide");
+    c.field("rotor_Velocity", &H::rotor_Velocity).means("rotor speed now, 0 stopped to 1 full");
+    c.field("rotor_Rotation", &H::rotor_Rotation).means("the main rotor model's angle so far, degrees");
+    c.field("max_tail_Rotor_Force", &H::max_tail_Rotor_Force).means("the tail rotor's yaw torque per unit of thrust asked for");
+    c.field("max_Tail_Rotor_Velocity", &H::max_Tail_Rotor_Velocity).means("tail rotor model spin at full rotor speed, degrees per second");
+    c.field("tail_Rotor_Velocity", &H::tail_Rotor_Velocity).means("tail rotor thrust asked for, set each frame");
+    c.field("tail_Rotor_Rotation", &H::tail_Rotor_Rotation).means("the tail rotor model's angle so far, degrees");
+    c.field("forward_Rotor_Torque_Multiplier", &H::forward_Rotor_Torque_Multiplier).means("pitch torque per unit of \"HeliVertical1\"");
+    c.field("sideways_Rotor_Torque_Multiplier", &H::sideways_Rotor_Torque_Multiplier).means("roll torque per unit of \"HeliHorizontal2\"");
     c.property<bool>(
-        "main_Rotor_Active", [](const H&) { return H::main_Rotor_Active; }, [](H&, bool) {}, false);
+        "main_Rotor_Active", [](const H&) { return H::main_Rotor_Active; }, [](H&, bool) {}, false)
+        .means("the main rotor works; one value for the class");
     c.property<bool>(
-        "tail_Rotor_Active", [](const H&) { return H::tail_Rotor_Active; }, [](H&, bool) {}, false);
-    c.field("fuel", &H::fuel);
-    c.field("noFuelSoundGO", &H::noFuelSoundGO);
-    c.field("rotatorSound", &H::rotatorSound);
-    c.field("rotatorTextureGO1", &H::rotatorTextureGO1);
-    c.field("rotatorTextureGO2", &H::rotatorTextureGO2);
-    c.field("bladesTextureGO", &H::bladesTextureGO);
-    c.state("alpha", &H::alpha);
-    c.field("mySkin", &H::mySkin);
-    c.state("grounded", &H::grounded);
-    c.field("damaged", &H::damaged);
-    c.field("controlsEnabled", &H::controlsEnabled);
-    c.field("rayDistance", &H::rayDistance);
-    c.field("PlayerInCar", &H::PlayerInCar);
+        "tail_Rotor_Active", [](const H&) { return H::tail_Rotor_Active; }, [](H&, bool) {}, false)
+        .means("the tail rotor works; one value for the class");
+    c.field("fuel", &H::fuel).means("fuel left; it burns at a third of the rotor speed a second, and below 0.3 the rotor spools down");
+    c.field("noFuelSoundGO", &H::noFuelSoundGO).means("the object whose audio source plays the out-of-fuel sound");
+    c.field("rotatorSound", &H::rotatorSound).means("the rotor loop, played by the helicopter's own audio source");
+    c.field("rotatorTextureGO1", &H::rotatorTextureGO1).means("a blurred rotor-disc picture, shown while the rotor speed is above 0.2");
+    c.field("rotatorTextureGO2", &H::rotatorTextureGO2).means("the second blurred rotor-disc picture, shown likewise");
+    c.field("bladesTextureGO", &H::bladesTextureGO).means("the blade picture, fading as the rotor speeds up");
+    c.state("alpha", &H::alpha).means("the rotor speed, copied each frame");
+    c.field("mySkin", &H::mySkin).means("GUI skin of the fuel display; its first custom style draws the number");
+    c.state("grounded", &H::grounded).means("touched the ground in the last physics step");
+    c.field("damaged", &H::damaged).means("set for good at half health: the controls are cut");
+    c.field("controlsEnabled", &H::controlsEnabled).means("the player flies this helicopter; cleared when damaged");
+    c.field("rayDistance", &H::rayDistance).means("length of the downward ground test, metres");
+    c.field("PlayerInCar", &H::PlayerInCar).means("an object shown only while controlsEnabled (the pilot)");
 }
 
 namespace {

@@ -11,15 +11,16 @@
 using namespace rm;
 
 RM_DESCRIBE(HelicopterHealth, "HelicopterHealth") {
-    c.field("maximumHitPoints", &HelicopterHealth::maximumHitPoints);
-    c.field("hitPoints", &HelicopterHealth::hitPoints);
-    c.field("deadReplacement", &HelicopterHealth::deadReplacement);
-    c.field("detonationDelay", &HelicopterHealth::detonationDelay);
-    c.field("explosion", &HelicopterHealth::explosion);
-    c.field("particle", &HelicopterHealth::particle);
-    c.field("controllScript", &HelicopterHealth::controllScript);
-    c.field("mySkin", &HelicopterHealth::mySkin);
-    c.state("callFunction", &HelicopterHealth::callFunction);
+    c.about("The helicopter's health: burning and out of control from half, at zero an explosion and the helicopter gone.");
+    c.field("maximumHitPoints", &HelicopterHealth::maximumHitPoints).means("full health; at half or less it burns and loses 20 a second");
+    c.field("hitPoints", &HelicopterHealth::hitPoints).means("health now");
+    c.field("deadReplacement", &HelicopterHealth::deadReplacement).means("wreck spawned when it blows up; unset: none");
+    c.field("detonationDelay", &HelicopterHealth::detonationDelay).means("seconds from zero health to the explosion");
+    c.field("explosion", &HelicopterHealth::explosion).means("explosion template spawned when it blows up");
+    c.field("particle", &HelicopterHealth::particle).means("the fire and smoke object whose audio source starts at half health");
+    c.field("controllScript", &HelicopterHealth::controllScript).means("the helicopter's controller, marked damaged at half health");
+    c.field("mySkin", &HelicopterHealth::mySkin).means("GUI skin of the health display; its first custom style draws the number");
+    c.state("callFunction", &HelicopterHealth::callFunction).means("the helicopter has blown up");
     c.method<&HelicopterHealth::ApplyDamage>("ApplyDamage");
     c.method<&HelicopterHealth::Detonate>("Detonate");
 }

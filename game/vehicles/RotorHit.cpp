@@ -5,7 +5,10 @@
 
 using namespace rm;
 
-RM_DESCRIBE(RotorHit, "RotorHit") { c.field("hitPrefab", &RotorHit::hitPrefab); }
+RM_DESCRIBE(RotorHit, "RotorHit") {
+    c.about("Spawns a hit effect wherever the rotor touches something.");
+    c.field("hitPrefab", &RotorHit::hitPrefab).means("template of the hit effect; unset: none");
+}
 
 void RotorHit::onTriggerEnter(Collider&) {
     if (hitPrefab) world().spawn(hitPrefab, object().position(), object().rotation());

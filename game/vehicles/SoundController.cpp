@@ -13,16 +13,17 @@ using namespace rm;
 bool SoundController::playerIn = false;
 
 RM_DESCRIBE(SoundController, "SoundController") {
-    c.field("engine", &SoundController::engine);
-    c.field("skid", &SoundController::skid);
+    c.about("The car's engine loop, pitched by the engine speed while someone drives, and its skid loop, loud with the slip.");
+    c.field("engine", &SoundController::engine).means("the engine loop");
+    c.field("skid", &SoundController::skid).means("the tyre-skid loop");
     c.property<bool>(
         "playerIn", [](const SoundController&) { return SoundController::playerIn; }, [](SoundController&, bool) {},
-        false);
-    c.state("emit", &SoundController::emit);
-    c.state("engineSource", &SoundController::engineSource);
-    c.state("skidSource", &SoundController::skidSource);
-    c.state("car", &SoundController::car);
-    c.state("drivetrain", &SoundController::drivetrain);
+        false).means("someone drives; one value for the class, written by every CarController each frame");
+    c.state("emit", &SoundController::emit).means("the skid sound is louder than 0.1");
+    c.state("engineSource", &SoundController::engineSource).means("the engine loop's player, made at start");
+    c.state("skidSource", &SoundController::skidSource).means("the skid loop's player, made at start");
+    c.state("car", &SoundController::car).means("the CarController of the same object");
+    c.state("drivetrain", &SoundController::drivetrain).means("the Drivetrain of the same object");
 }
 
 AudioSource* SoundController::makePlayer(const AudioClip* clip) {

@@ -9,11 +9,12 @@
 using namespace rm;
 
 RM_DESCRIBE(TractionHelper, "TractionHelper") {
-    c.field("front", &TractionHelper::front);
-    c.field("compensationFactor", &TractionHelper::compensationFactor);
-    c.state("oldGrip", &TractionHelper::oldGrip);
-    c.state("angle", &TractionHelper::angle);
-    c.state("angularVelo", &TractionHelper::angularVelo);
+    c.about("Takes grip off the front wheels while the car slides and they are steered against the slide.");
+    c.field("front", &TractionHelper::front).means("the steered front wheels");
+    c.field("compensationFactor", &TractionHelper::compensationFactor).means("share of grip lost per radian per second of yaw rate");
+    c.state("oldGrip", &TractionHelper::oldGrip).means("the front wheels' grip as set, read off the first at start");
+    c.state("angle", &TractionHelper::angle).means("the drift angle now, radians, signed by side");
+    c.state("angularVelo", &TractionHelper::angularVelo).means("the yaw rate now, radians per second");
 }
 
 void TractionHelper::start() {

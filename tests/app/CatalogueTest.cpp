@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
@@ -78,17 +77,6 @@ void typesPlaced(const Json::Value& v, std::set<std::string>& out) {
     }
 }
 
-// Every listed class without a summary and every field without a meaning, one a line.
-std::string undescribed(const Json::Value& listed) {
-    std::string gaps;
-    for (const auto& c : listed) {
-        if (c["summary"].asString().empty()) gaps += "\n  " + c["name"].asString() + " (no summary)";
-        for (const auto& f : c["fields"])
-            if (f["meaning"].asString().empty()) gaps += "\n  " + c["name"].asString() + "." + f["name"].asString();
-    }
-    return gaps;
-}
-
 class Catalogue : public ::testing::Test {
 protected:
     Catalogue() : dir(fs::temp_directory_path() / ("ravenmoor-catalogue-" + std::to_string(::getpid()))) { fs::create_directories(dir); }
@@ -106,7 +94,9 @@ TEST_F(Catalogue, ListsEveryClassAndEveryFieldAShippedFileSets) {
         for (const auto& f : c["fields"]) mine.insert(f["name"].asString());
     }
     for (const rm::ClassInfo* c : rm::ClassRegistry::instance().all())
-        if (c->create) EXPECT_TRUE(fields.count(c->name)) << c->name;
+        if (c->create) {
+            EXPECT_TRUE(fields.count(c->name)) << c->name;
+        }
     std::set<std::pair<std::string, std::string>> used;
     for (const auto& f : shippedFiles()) fieldsSet(parse(slurp(f)), used);
     ASSERT_GT(used.size(), 50u);
@@ -154,53 +144,26 @@ TEST_F(Catalogue, TheSchemaAcceptsEveryShippedFileAndRejectsAMisspelledFieldAndA
     EXPECT_NE(out.find("moveSpeeed"), std::string::npos) << out;
 }
 
-// The engine's components a level is built from say what each of their fields means.
-TEST_F(Catalogue, TheEnginesLevelComponentsSayWhatEveryFieldMeans) {
-    const std::string types = "RigidBody BoxCollider SphereCollider CapsuleCollider MeshCollider CharacterCapsule AudioSource "
-                              "Camera Light Animation ScreenTexture Waypoint MeshRenderer";
-    Json::Value listed = parse(run("components --json " + types, dir / "m.json"));
-    ASSERT_EQ(listed.size(), 13u);
-    for (const auto& c : listed)
-        for (const auto& f : c["fields"])
-            EXPECT_FALSE(f["meaning"].asString().empty()) << c["name"].asString() << "." << f["name"].asString();
-}
-
-// The weapons, throwables and explosions a level designer places say what they are for and what
-// each of their fields means; the failure lists every gap at once.
-TEST_F(Catalogue, TheWeaponsAndExplosionsSayWhatTheyAreAndWhatEveryFieldMeans) {
-    const std::string types = "WeaponScriptNEW ShotGunScriptNEW MeleeScript SniperScript SniperRifleScript WeaponManager WeaponIndex Pickup "
-                              "\"Delay effect\" StabilizeKickback BreathAnim CrosshairSimple GrenadeScript Grenade RotateGrenade "
-                              "RocketLauncher GranadeLauncer GrenadeThrow Rocket ThrowScript RotateBullet DropWeaponRelay "
-                              "Explosion-Advanced explosion-advanced ExplosionScript LandMineDamage Hit HitSounds";
-    Json::Value listed = parse(run("components --json " + types, dir / "w.json"));
-    ASSERT_EQ(listed.size(), 28u);
-    std::string gaps = undescribed(listed);
-    EXPECT_TRUE(gaps.empty()) << "without a description:" << gaps;
-}
-
-// The enemies, the player, the world objects and the services say what they are for and what each
-// of their fields means; the classes are read off their source files, so a class added there is
-// held to it too, and the failure lists every gap at once.
-TEST_F(Catalogue, TheEnemiesPlayerWorldAndServicesSayWhatTheyAreAndWhatEveryFieldMeans) {
-    const std::regex described(R"re(RM_DESCRIBE\(\w+, "([^"]+)"\))re");
-    std::string args;
-    std::size_t count = 0;
-    for (const char* sub : {"enemies", "player", "world", "services"})
-        for (auto& e : fs::directory_iterator(fs::path(RM_SOURCE_DIR) / "game" / sub)) {
-            std::string text = slurp(e.path());
-            for (std::sregex_iterator m(text.begin(), text.end(), described), end; m != end; ++m) {
-                const rm::ClassInfo* c = rm::ClassRegistry::instance().find((*m)[1].str());
-                ASSERT_NE(c, nullptr) << (*m)[1];
-                if (!c->create) continue;  // an abstract base: its fields are checked in the classes built on it
-                args += " '" + c->name + "'";
-                ++count;
-            }
-        }
-    ASSERT_GT(count, 40u);
-    Json::Value listed = parse(run("components --json" + args, dir / "g.json"));
-    ASSERT_EQ(listed.size(), count);
-    std::string gaps = undescribed(listed);
-    EXPECT_TRUE(gaps.empty()) << "without a description:" << gaps;
+// What the catalogue and the editor's hover text tell a level designer: for every registered class
+// a line of its own on what it is for (not only its base's) and for every field what it means,
+// abstract bases included, whose fields the classes built on them show. The failure lists every
+// gap at once.
+TEST(CatalogueWords, EveryRegisteredClassHasASummaryAndEveryFieldAMeaning) {
+    // The demo's pilot is being rewritten and gets its words with the rewrite; then it leaves this list.
+    const std::set<std::string> later{"DemoPilot"};
+    std::vector<std::string> unsaid;
+    std::size_t classes = 0;
+    for (const rm::ClassInfo* c : rm::ClassRegistry::instance().all()) {
+        if (later.count(c->name)) continue;
+        ++classes;
+        if (c->summary.empty()) unsaid.push_back(c->name + " (summary)");
+        for (const rm::FieldInfo& f : c->fields)
+            if (f.doc.empty()) unsaid.push_back(c->name + "." + f.name);
+    }
+    ASSERT_GT(classes, 100u);
+    std::string list;
+    for (const auto& u : unsaid) list += "\n  " + u;
+    EXPECT_TRUE(unsaid.empty()) << unsaid.size() << " without words:" << list;
 }
 
 // A behaviour of the game that no scene or template places is one nobody can meet in play: each
