@@ -11,6 +11,12 @@
 //               (which needs its points filtered by distance to give the same answer).
 //   CapsuleMove one CharacterCapsule walking a cluttered 20 x 20 m room (four walls, 120 seeded
 //               crates and pillars), turning every half second; us per move().
+//   CapsuleMoveOpen  one CharacterCapsule walking open ground (a 200 x 200 m slab, nothing else
+//               near) as the walker does, 6 m/s with its pull of 4.5 m/s down, turning every half
+//               second: each move() against one raw Bullet convexSweepTest of the same capsule
+//               shape, from the same place, by the same motion, in a Bullet world holding the
+//               same slab. The second case flies: the capsule crosses the air 4.5 m above the slab.
+//               Counters: us per move and per sweep, and move / sweep.
 //   Step        N dynamic boxes (100 or 1,000) dropped in a seeded pile onto a ground slab, the
 //               first 200 steps of 0.02 s: PhysicsWorld::physicsStep (pose sync, the Bullet step,
 //               pose write-back to the objects, the contact diff) against stepSimulation of a
@@ -257,6 +263,77 @@ void BM_CapsuleMove(benchmark::State& state) {
     state.counters["grounded"] = static_cast<double>(grounded) / static_cast<double>(moves);
 }
 
+void BM_CapsuleMoveOpen(benchmark::State& state) {
+    const bool flying = state.range(0) != 0;
+    World world(WorldOptions{1, 0.02f, 0.02f});
+    auto& physics = PhysicsWorld::of(world);
+    auto& ground = world.createObject("Ground");
+    ground.setPosition({0, -0.5f, 0});
+    ground.addComponent<BoxCollider>()->setSize({200, 1, 200});
+    auto& player = world.createObject("Player");
+    player.setPosition({0, flying ? 6.0f : 1.05f, 0});
+    auto* cc = player.addComponent<CharacterCapsule>();
+    world.run(5);
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld raw(&dispatcher, &broadphase, &config);
+    btBoxShape slabShape(btVector3(100, 0.5f, 100));
+    btCollisionObject slab;
+    slab.setCollisionShape(&slabShape);
+    slab.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    raw.addCollisionObject(&slab);
+    btCapsuleShape capsuleShape(cc->radius(), cc->height() - 2 * cc->radius());
+    btCollisionObject capsule;
+    capsule.setCollisionShape(&capsuleShape);
+    raw.addCollisionObject(&capsule);
+    struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
+        const btCollisionObject* self;
+        Sweep(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestConvexResultCallback(a, b), self(s) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return proxy->m_clientObject != self && ClosestConvexResultCallback::needsCollision(proxy);
+        }
+    };
+
+    Random r(5);
+    float heading = 0;
+    std::uint64_t moves = 0, grounded = 0, rawHits = 0;
+    double ours = 0, sweeps = 0;
+    for (auto _ : state) {
+        if (moves % 25 == 0) heading += r.range(60.0f, 200.0f);
+        Vec3 v = math::euler(0, heading, 0) * Vec3(0, 0, 6.0f);
+        Vec3 motion = Vec3(v.x, flying ? 0.0f : -4.5f, v.z) * 0.02f;
+        // Back to the middle before the walk could reach the slab's edge.
+        Vec3 at = player.position();
+        if (math::length(Vec3(at.x, 0, at.z)) > 80.0f) player.setPosition({0, at.y, 0});
+        // The raw sweep starts where the capsule is now, as it placed itself.
+        Vec3 c = cc->worldCentre();
+        btTransform from(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z));
+        btTransform to(btQuaternion::getIdentity(), btVector3(c.x + motion.x, c.y + motion.y, c.z + motion.z));
+        capsule.setWorldTransform(from);
+        raw.updateSingleAabb(&capsule);
+        auto t0 = Clock::now();
+        Sweep cb(from.getOrigin(), to.getOrigin(), &capsule);
+        raw.convexSweepTest(&capsuleShape, from, to, cb, 0.0f);
+        auto t1 = Clock::now();
+        cc->move(motion);
+        auto t2 = Clock::now();
+        sweeps += seconds(t0, t1);
+        ours += seconds(t1, t2);
+        rawHits += cb.hasHit();
+        grounded += cc->isGrounded();
+        ++moves;
+        physics.physicsStep(0.02f);
+    }
+    double n = static_cast<double>(moves);
+    state.counters["us_per_move"] = ours / n * 1e6;
+    state.counters["us_per_sweep"] = sweeps / n * 1e6;
+    state.counters["move/sweep"] = ours / sweeps;
+    state.counters["grounded"] = static_cast<double>(grounded) / n;
+    state.counters["sweep_hits"] = static_cast<double>(rawHits) / n;
+}
+
 struct Pile {
     std::vector<btTransform> poses;
     Vec3 half{0.4f, 0.3f, 0.5f};
@@ -397,6 +474,7 @@ BENCHMARK(BM_RaysMasked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RaysBetweenMoves)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SphereOverlap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CapsuleMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CapsuleMoveOpen)->ArgName("flying")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

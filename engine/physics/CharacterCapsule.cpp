@@ -5,10 +5,12 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <string>
 
 namespace rm {
@@ -26,6 +28,83 @@ constexpr float kLowerCap = 1e-3f;
 const Vec3 kUp(0.0f, 1.0f, 0.0f);
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// How far from everything a path must stay to be called clear. Bullet's sweep reports a hit once
+// the distance falls to a millimetre and its contact distances are good to well under that, so at
+// five millimetres neither can find anything and leaving them out changes no result.
+constexpr float kClearance = 0.005f;
+
+// The convex hull of one upright capsule placed at a few centres, projected on an axis.
+struct CapsuleHull {
+    const Vec3* centres;
+    int count;
+    float halfSegment, radius;
+    void project(Vec3 axis, float& lo, float& hi) const {
+        lo = hi = glm::dot(centres[0], axis);
+        for (int i = 1; i < count; ++i) {
+            float d = glm::dot(centres[i], axis);
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+        }
+        float r = std::fabs(axis.y) * halfSegment + radius;
+        lo -= r;
+        hi += r;
+    }
+};
+
+// Whether the hull and the box (centre, axes, half extents) lie more than kClearance apart along
+// one of the box's axes or the world's: a gap along any axis is a lower bound of their distance.
+bool apart(const CapsuleHull& hull, Vec3 centre, const Vec3 (&axes)[3], Vec3 half) {
+    auto gapAlong = [&](Vec3 l) {
+        float lo, hi;
+        hull.project(l, lo, hi);
+        float c = glm::dot(centre, l);
+        float r = half.x * std::fabs(glm::dot(axes[0], l)) + half.y * std::fabs(glm::dot(axes[1], l)) +
+                  half.z * std::fabs(glm::dot(axes[2], l));
+        return std::max(lo - (c + r), (c - r) - hi);
+    };
+    static const Vec3 world[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (const Vec3& l : world)
+        if (gapAlong(l) > kClearance) return true;
+    if (axes[0] == world[0] && axes[1] == world[1]) return false;
+    for (const Vec3& l : axes)
+        if (gapAlong(l) > kClearance) return true;
+    return false;
+}
+
+// A box that holds everything of the object's shape that Bullet's sweeps and contacts can touch:
+// boxes, balls and capsules as oriented boxes (a box's margin lies inside its extents), anything
+// else as its world bounding box.
+void shapeBox(const btCollisionObject& o, Vec3& centre, Vec3 (&axes)[3], Vec3& half) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    const btTransform& t = o.getWorldTransform();
+    auto oriented = [&](Vec3 h) {
+        centre = fromBt(t.getOrigin());
+        for (int i = 0; i < 3; ++i) axes[i] = fromBt(t.getBasis().getColumn(i));
+        half = h;
+    };
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            return oriented(fromBt(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin()));
+        case SPHERE_SHAPE_PROXYTYPE:
+            return oriented(Vec3(static_cast<const btSphereShape*>(shape)->getRadius()));
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* c = static_cast<const btCapsuleShape*>(shape);
+            Vec3 h(c->getRadius());
+            h[c->getUpAxis()] += c->getHalfHeight();
+            return oriented(h);
+        }
+        default: {
+            btVector3 lo, hi;
+            shape->getAabb(t, lo, hi);
+            centre = fromBt((lo + hi) * 0.5f);
+            axes[0] = {1, 0, 0};
+            axes[1] = {0, 1, 0};
+            axes[2] = {0, 0, 1};
+            half = fromBt((hi - lo) * 0.5f);
+        }
+    }
+}
 
 }  // namespace
 
@@ -45,6 +124,35 @@ struct CapsuleFilter {
 };
 
 namespace {
+
+// Visits every object that passes the filter and whose broadphase volume meets the box lo..hi:
+// what Bullet's own sweeps and contact tests start from, as they walk the same tree with a box no
+// larger. Returns false when the tree is too deep to follow (nothing is then known).
+template <class Visit>
+bool forEachNear(btCollisionWorld& world, const CapsuleFilter& filter, Vec3 lo, Vec3 hi, Visit&& visit) {
+    btDbvtVolume query = btDbvtVolume::FromMM(toBt(lo), toBt(hi));
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*world.getBroadphase());
+    constexpr int kStack = 128;
+    const btDbvtNode* stack[kStack];
+    for (const btDbvt& set : broadphase.m_sets) {
+        if (!set.m_root) continue;
+        int top = 0;
+        stack[top++] = set.m_root;
+        while (top > 0) {
+            const btDbvtNode* n = stack[--top];
+            if (!Intersect(n->volume, query)) continue;
+            if (n->isinternal()) {
+                if (top + 2 > kStack) return false;
+                stack[top++] = n->childs[0];
+                stack[top++] = n->childs[1];
+                continue;
+            }
+            auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
+            if (filter(proxy) && !visit(*static_cast<btCollisionObject*>(proxy->m_clientObject), n->volume)) return false;
+        }
+    }
+    return true;
+}
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     CapsuleFilter filter;
@@ -270,11 +378,46 @@ bool CharacterCapsule::sweep(Vec3 from, Vec3 to, Hit& hit) const {
     Vec3 d = to - from;
     float len = math::length(d);
     if (len < kTiny) return false;
+    Vec3 ends[2] = {from, to};
+    if (pathClear_ || clearOf(ends, 2)) return false;
     SweepCallback cb;
     cb.filter = filterFor(slot().object.get());
     cb.dir = toBt(d / len);
     auto* shape = static_cast<btConvexShape*>(slot().shape.get());
-    pw->bullet().convexSweepTest(shape, bt::translation(from), bt::translation(to), cb, 0.0f);
+    btTransform a = bt::translation(from), b = bt::translation(to);
+    // The capsule never turns, so the box Bullet's sweep looks through is its own box at rest
+    // carried along the way.
+    btVector3 castLo, castHi;
+    shape->getAabb(btTransform::getIdentity(), castLo, castHi);
+    const Vec3 slack(1e-3f);
+    if (nearCovers(glm::min(from, to) + fromBt(castLo) - slack, glm::max(from, to) + fromBt(castHi) + slack)) {
+        // What convexSweepTest does, over the colliders gathered for this move instead of the whole
+        // broadphase: the same ray through the same volumes, in the tree's own order, the same test
+        // per collider, and the same stop once a hit at the start is found; colliders shown to be
+        // apart from the path are passed over, as they can hold no hit.
+        CapsuleHull hull{ends, 2, static_cast<const btCapsuleShape*>(shape)->getHalfHeight(),
+                         static_cast<const btCapsuleShape*>(shape)->getRadius()};
+        btVector3 rayFrom = a.getOrigin(), ray = b.getOrigin() - a.getOrigin();
+        btVector3 rayDir = ray.fuzzyZero() ? btVector3(0, 0, 0) : ray.normalized();
+        btVector3 inverse;
+        unsigned signs[3];
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = rayDir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / rayDir[i];
+            signs[i] = inverse[i] < 0.0f;
+        }
+        btScalar lambdaMax = rayDir.dot(ray);
+        for (const NearBox& n : nearScratch()) {
+            if (cb.m_closestHitFraction == 0.0f) break;
+            if (apart(hull, n.centre, n.axes, n.half)) continue;
+            btVector3 bounds[2] = {toBt(n.volumeLo) - castHi, toBt(n.volumeHi) - castLo};
+            btScalar tmin = 1.0f;
+            if (!btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
+            btCollisionWorld::objectQuerySingle(shape, a, b, n.object, n.object->getCollisionShape(),
+                                                n.object->getWorldTransform(), cb, 0.0f);
+        }
+    } else {
+        pw->bullet().convexSweepTest(shape, a, b, cb, 0.0f);
+    }
     if (!cb.hitObject) return false;
     Collider* c = pw->colliderOf(cb.hitObject, cb.child);
     if (!c) return false;
@@ -285,11 +428,70 @@ bool CharacterCapsule::sweep(Vec3 from, Vec3 to, Hit& hit) const {
     return true;
 }
 
+bool CharacterCapsule::clearOf(const Vec3* centres, int count) const {
+    if (!physics()->capsuleShortcutsOn()) return false;
+    auto* shape = static_cast<const btCapsuleShape*>(slot().shape.get());
+    CapsuleHull hull{centres, count, shape->getHalfHeight(), shape->getRadius()};
+    Vec3 lo = centres[0], hi = centres[0];
+    for (int i = 1; i < count; ++i) {
+        lo = glm::min(lo, centres[i]);
+        hi = glm::max(hi, centres[i]);
+    }
+    Vec3 reach = Vec3(hull.radius, hull.halfSegment + hull.radius, hull.radius) + kClearance;
+    lo -= reach;
+    hi += reach;
+    if (nearCovers(lo, hi)) {
+        for (const NearBox& b : nearScratch())
+            if (!apart(hull, b.centre, b.axes, b.half)) return false;
+        return true;
+    }
+    return forEachNear(physics()->bullet(), filterFor(slot().object.get()), lo, hi, [&](btCollisionObject& o, const btDbvtVolume&) {
+        NearBox b;
+        shapeBox(o, b.centre, b.axes, b.half);
+        return apart(hull, b.centre, b.axes, b.half);
+    });
+}
+
+const CharacterCapsule* CharacterCapsule::nearOwner_ = nullptr;
+
+std::vector<CharacterCapsule::NearBox>& CharacterCapsule::nearScratch() {
+    static std::vector<NearBox> boxes;
+    return boxes;
+}
+
+std::vector<ControllerColliderHit>& CharacterCapsule::moveHits() {
+    static std::vector<ControllerColliderHit> hits;
+    return hits;
+}
+
+bool CharacterCapsule::nearCovers(Vec3 lo, Vec3 hi) const {
+    return nearKnown_ && nearOwner_ == this && glm::all(glm::greaterThanEqual(lo, nearLo_)) && glm::all(glm::lessThanEqual(hi, nearHi_));
+}
+
+void CharacterCapsule::gatherNear(Vec3 lo, Vec3 hi) {
+    std::vector<NearBox>& near = nearScratch();
+    near.clear();
+    nearOwner_ = this;
+    nearKnown_ = false;
+    if (!physics()->capsuleShortcutsOn()) return;
+    nearKnown_ = forEachNear(physics()->bullet(), filterFor(slot().object.get()), lo, hi, [&](btCollisionObject& o, const btDbvtVolume& v) {
+        NearBox& b = near.emplace_back();
+        shapeBox(o, b.centre, b.axes, b.half);
+        b.object = &o;
+        b.volumeLo = fromBt(v.Mins());
+        b.volumeHi = fromBt(v.Maxs());
+        return true;
+    });
+    nearLo_ = lo;
+    nearHi_ = hi;
+}
+
 Vec3 CharacterCapsule::depenetrate(Vec3 pos) const {
     PhysicsWorld* pw = physics();
     btCollisionObject* self = slot().object.get();
     for (int i = 0; i < 4; ++i) {
         self->setWorldTransform(bt::translation(pos));
+        if (pathClear_ || clearOf(&pos, 1)) break;
         OverlapCallback cb;
         cb.filter = filterFor(self);
         cb.probe = self;
@@ -301,8 +503,9 @@ Vec3 CharacterCapsule::depenetrate(Vec3 pos) const {
 }
 
 void CharacterCapsule::record(const Hit& h, Vec3 dir, float length) {
-    for (std::size_t i = hitsFrom_; i < hits_.size(); ++i)
-        if (hits_[i].collider == h.collider) return;
+    std::vector<ControllerColliderHit>& hits = moveHits();
+    for (std::size_t i = hitsFrom_; i < hits.size(); ++i)
+        if (hits[i].collider == h.collider) return;
     ControllerColliderHit c;
     c.controller = this;
     c.collider = h.collider;
@@ -312,7 +515,7 @@ void CharacterCapsule::record(const Hit& h, Vec3 dir, float length) {
     c.normal = h.normal;
     c.moveDirection = dir;
     c.moveLength = length;
-    hits_.push_back(c);
+    hits.push_back(c);
 }
 
 bool CharacterCapsule::groundRay(Vec3 from, float length, Vec3& normal, Vec3& point) const {
@@ -473,27 +676,46 @@ unsigned CharacterCapsule::move(Vec3 motion) {
 
     Vec3 objectStart = object().position();
     Vec3 start = worldCentre();
-    Vec3 pos = depenetrate(start);
-    moveBase_ = pos.y - slot().dims.halfSegment - slot().dims.radius;
-    hits_.clear();
-    hitsFrom_ = 0;
-
     float vertical = motion.y;
     Vec3 horizontal(motion.x, 0.0f, motion.z);
+    // One look at the whole path first: up, sideways a skin further than asked, down a skin further
+    // or as far as the ground probe reaches. When nothing lies near it the passes below meet
+    // nothing, and their sweeps need not ask Bullet.
+    {
+        float side = math::length(horizontal);
+        Vec3 raised = start + kUp * std::max(vertical, 0.0f);
+        Vec3 across = raised + (side > kTiny ? horizontal + horizontal / side * skinWidth_ : Vec3(0.0f));
+        float probe = grounded_ ? stepOffset_ + skinWidth_ * 2.0f : skinWidth_ * 2.0f;
+        Vec3 path[4] = {start, raised, across, raised + horizontal - kUp * (std::max(-vertical, 0.0f) + std::max(skinWidth_, probe))};
+        // What lies near, once for the whole move: the path, room for a step up, a skin or two
+        // about it, and the capsule's own size.
+        Vec3 lo = glm::min(glm::min(path[0], path[1]), glm::min(path[2], path[3]));
+        Vec3 hi = glm::max(glm::max(path[0], path[1]), glm::max(path[2], path[3]));
+        const ShapeDims& d = slot().dims;
+        Vec3 room = Vec3(d.radius, d.halfSegment + d.radius, d.radius) + stepOffset_ + skinWidth_ * 4.0f + 0.05f;
+        gatherNear(lo - room, hi + room);
+        pathClear_ = clearOf(path, 4);
+    }
+    Vec3 pos = depenetrate(start);
+    moveBase_ = pos.y - slot().dims.halfSegment - slot().dims.radius;
+    std::vector<ControllerColliderHit>& hits = moveHits();
+    hits.clear();
+    hitsFrom_ = 0;
+
     bool tryStep = grounded_ && stepOffset_ > 0 && math::length(horizontal) > kTiny && vertical <= 0;
     PassResult r = runPasses(pos, horizontal, vertical, 0.0f);
     if (tryStep && r.blocked) {
         // Blocked sideways: try again stepping up first, and keep that if it lands on something to
         // stand on and gets further.
-        std::size_t plain = hits_.size();
+        std::size_t plain = hits.size();
         hitsFrom_ = plain;
         PassResult stepped = runPasses(pos, horizontal, vertical, stepOffset_);
         auto progress = [&](const PassResult& x) { return glm::dot(x.pos - pos, horizontal); };
         if (stepped.landed && progress(stepped) > progress(r) + 1e-5f) {
-            hits_.erase(hits_.begin(), hits_.begin() + static_cast<std::ptrdiff_t>(plain));
+            hits.erase(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(plain));
             r = stepped;
         } else {
-            hits_.resize(plain);
+            hits.resize(plain);
         }
         hitsFrom_ = 0;
     }
@@ -525,10 +747,20 @@ unsigned CharacterCapsule::move(Vec3 motion) {
     placeBulletObject(worldCentre());
     pw->ownPoseWritten(*this, epochBefore);
     rememberGround(grounded_ ? r.ground : nullptr);
+    pathClear_ = false;
+    nearKnown_ = false;
     moving_ = false;
-    if (!hits_.empty()) {
-        auto hits = hits_;
-        pw->deliverControllerHits(*this, hits);
+    if (!hits.empty()) {
+        // A callback may move a capsule, which starts a new list of hits and delivers it in turn:
+        // each delivery under way has a list of its own, kept for the next at that depth.
+        static std::deque<std::vector<ControllerColliderHit>> deliveries;
+        static std::size_t depth = 0;
+        if (deliveries.size() <= depth) deliveries.emplace_back();
+        std::vector<ControllerColliderHit>& delivery = deliveries[depth];
+        delivery.assign(hits.begin(), hits.end());
+        ++depth;
+        pw->deliverControllerHits(*this, delivery);
+        --depth;
     }
     return flags_;
 }

@@ -21,6 +21,10 @@
 //   6. the object takes the new position; the velocity is the move's displacement over the frame's
 //      (or physics step's) time; and each touched collider is reported once to
 //      onControllerColliderHit of the components on the capsule's object.
+// Bullet is asked to sweep or test contacts only near something: the move first looks at its whole
+// path against the boxes that hold each collider near it, and where nothing comes within a few
+// millimetres the passes take their path without a sweep (they would have met nothing). The
+// result is the same to the bit as asking Bullet every time.
 // The capsule keeps `skinWidth` metres from surfaces. Ground is walkable where the surface's normal
 // is within `slopeLimit` degrees of straight up. The flags of a move: Below for any contact on the
 // lower cap (the normal points up at all), walkable or not, so a capsule on ground too steep to
@@ -97,12 +101,26 @@ private:
         Collider* ground = nullptr;
     };
     enum class Pass { Up, Side, Down };
+    // Holds all of a collider's shape that sweeps and contacts can touch: centre, axes, half sizes.
+    struct NearBox {
+        Vec3 centre{0.0f};
+        Vec3 axes[3];
+        Vec3 half{0.0f};
+        btCollisionObject* object = nullptr;
+        Vec3 volumeLo{0.0f}, volumeHi{0.0f};  // its broadphase volume
+    };
+    bool nearCovers(Vec3 lo, Vec3 hi) const;
 
     void requestSize(float r, float h, Vec3 c);
     CapsuleFilter filterFor(const btCollisionObject* self) const;
     bool groundRay(Vec3 from, float length, Vec3& normal, Vec3& point) const;
     bool standsOn(const Hit& h) const;  // ground to stand on, edges of steps included
     bool sweep(Vec3 from, Vec3 to, Hit& hit) const;
+    // Whether nothing the capsule may touch comes within a few millimetres of the convex hull of
+    // the capsule placed at these centres: a sweep or contact test inside that hull finds nothing.
+    bool clearOf(const Vec3* centres, int count) const;
+    // Keeps the boxes of what the capsule may touch near this box, for clearOf during one move.
+    void gatherNear(Vec3 lo, Vec3 hi);
     void slide(PassResult& r, Vec3 motion, Pass pass, float totalLength);
     PassResult runPasses(Vec3 start, Vec3 horizontal, float vertical, float step);
     Vec3 depenetrate(Vec3 pos) const;
@@ -129,9 +147,16 @@ private:
     Vec3 velocity_{0.0f};
     float verticalSpeed_ = 0.0f;  // simpleMove's fall
     bool moving_ = false;
+    bool pathClear_ = false;  // this move's whole path touches nothing: its sweeps need no Bullet
     float moveBase_ = 0.0f;  // height of the capsule's bottom when this move began
-    std::vector<ControllerColliderHit> hits_;
-    std::size_t hitsFrom_ = 0;  // where the hits of the pass being tried begin
+    std::size_t hitsFrom_ = 0;  // where the hits of the pass being tried begin (in moveHits())
+    // What lies near this move, gathered at its start for the box nearLo_..nearHi_, in storage all
+    // capsules share: one move never runs inside another's gathering (callbacks come after it).
+    static std::vector<NearBox>& nearScratch();
+    static std::vector<ControllerColliderHit>& moveHits();  // the running move's, shared likewise
+    static const CharacterCapsule* nearOwner_;
+    Vec3 nearLo_{0.0f}, nearHi_{0.0f};
+    bool nearKnown_ = false;
 
     Ref<Collider> ground_;
     btTransform groundPose_;

@@ -139,6 +139,10 @@ public:
     void setStaticTree(bool on);
     bool staticTreeOn() const { return treeOn_; }
     std::size_t staticTreeSize();  // colliders in the tree, once brought up to date
+    // A capsule move asks Bullet to sweep or test contacts only where something lies within a few
+    // millimetres of its path (the default) or, turned off, always: the two move alike to the bit.
+    void setCapsuleShortcuts(bool on) { capsuleShortcuts_ = on; }
+    bool capsuleShortcutsOn() const { return capsuleShortcuts_; }
     // Folds every dynamic body's pose and velocities, bit for bit, into one number.
     std::uint64_t stateHash() const;
 
@@ -231,6 +235,7 @@ private:
     std::vector<StaticTreeEntry> treeScratch_;
     std::vector<StaticTreeHit> treeHits_;
     bool treeOn_ = true;
+    bool capsuleShortcuts_ = true;
     bool treeDirty_ = true;
     bool structureDirty_ = true;
     bool attachAll_ = true;  // every collider's place must be worked out again (a body came or went)

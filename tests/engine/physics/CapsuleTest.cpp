@@ -1,8 +1,11 @@
 #include "PhysicsTestSupport.h"
 
+#include "engine/core/Random.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace rm;
 using namespace rmtest;
@@ -302,4 +305,89 @@ TEST(CharacterCapsule, StopsInACornerAndStandsOnAMeshFloor) {
     EXPECT_GT(s.player->position().z, 2.4f);
     EXPECT_TRUE(s.cc->isGrounded());
     EXPECT_NEAR(s.feet(), s.cc->skinWidth(), 0.01f);
+}
+
+// A move leaves out Bullet's sweeps and contact tests only where nothing lies near its path, so it
+// must come out exactly as one that asks Bullet every time: the same place to the bit, the same
+// flags and the same hits. Two identical rooms of clutter (boxes turned and tilted, low steps,
+// balls, lying capsules, a mesh patch, a falling crate, a trigger), three capsules making seeded
+// walks, jumps and falls through each, one room with the shortcuts and one without.
+TEST(CharacterCapsule, ClearPathShortcutsChangeNothing) {
+    struct Room {
+        CapsuleScene s;
+        std::vector<SceneObject*> walkers;
+        explicit Room(bool shortcuts) {
+            s.physics.setCapsuleShortcuts(shortcuts);
+            s.ground();
+            Random r(17);
+            for (int i = 0; i < 40; ++i) {
+                Vec3 p{r.range(-6.0f, 6.0f), 0, r.range(-6.0f, 6.0f)};
+                switch (i % 5) {
+                    case 0: {  // a low step or a crate
+                        Vec3 size{r.range(0.3f, 2.0f), r.range(0.05f, 0.6f), r.range(0.3f, 2.0f)};
+                        auto& b = s.box("Crate", p + Vec3(0, size.y * 0.5f, 0), size);
+                        b.setRotation(math::euler(0, r.range(0.0f, 90.0f), 0));
+                        break;
+                    }
+                    case 1: {  // a tilted slab: a slope, walkable or not
+                        auto& b = s.box("Slab", p + Vec3(0, 0.2f, 0), {2, 0.3f, 2});
+                        b.setRotation(math::euler(r.range(-50.0f, 50.0f), r.range(0.0f, 90.0f), r.range(-20.0f, 20.0f)));
+                        break;
+                    }
+                    case 2: s.sphere("Ball", p + Vec3(0, r.range(0.0f, 1.5f), 0), r.range(0.2f, 0.8f)); break;
+                    case 3: s.capsule("Log", p + Vec3(0, 0.3f, 0), 0.3f, r.range(1.0f, 3.0f), r.range(0, 3)); break;
+                    default: s.box("Pillar", p + Vec3(0, 1.5f, 0), {0.4f, 3, 0.4f}); break;
+                }
+            }
+            auto& patch = s.world.createObject("Patch");
+            patch.setPosition({3, 0.15f, -3});
+            patch.addComponent<MeshCollider>()->setMesh({{-1, 0, -1}, {1, 0.3f, -1}, {1, 0, 1}, {-1, 0.2f, 1}}, {0, 1, 2, 0, 3, 2});
+            s.box("Crate falling", {-2, 3, 2}, {0.8f, 0.8f, 0.8f}, 5.0f);
+            s.trigger("Zone", {0, 1, 0}, {3, 2, 3});
+            for (int i = 0; i < 3; ++i) {
+                auto& o = s.world.createObject("Walker" + std::to_string(i));
+                o.setPosition({r.range(-5.0f, 5.0f), 3.0f, r.range(-5.0f, 5.0f)});
+                o.addComponent<CharacterCapsule>()->setRadius(i == 2 ? 0.3f : 0.5f);
+                o.addComponent<PhysicsProbe>();
+                walkers.push_back(&o);
+            }
+            s.steps(2);
+        }
+    };
+    Room with(true), without(false);
+    auto bits = [](Vec3 v) {
+        std::uint32_t u[3];
+        std::memcpy(u, &v, sizeof u);
+        return std::vector<std::uint32_t>(u, u + 3);
+    };
+    Random r(99);
+    for (int frame = 0; frame < 400; ++frame) {
+        for (std::size_t i = 0; i < with.walkers.size(); ++i) {
+            Vec3 at = with.walkers[i]->position();
+            float heading = r.range(0.0f, 360.0f);
+            Vec3 dir = math::euler(0, heading, 0) * Vec3(0, 0, 1);
+            if (math::length(Vec3(at.x, 0, at.z)) > 6.0f) dir = math::normalized(Vec3(-at.x, 0, -at.z));
+            float roll = r.value();
+            float up = roll < 0.05f ? 0.15f : roll < 0.1f ? -0.3f : -0.09f;  // a jump, a fall, the walk's pull down
+            Vec3 motion = dir * r.range(0.0f, 0.2f) + Vec3(0, up, 0);
+            auto* a = with.walkers[i]->getComponent<CharacterCapsule>();
+            auto* b = without.walkers[i]->getComponent<CharacterCapsule>();
+            auto* pa = with.walkers[i]->getComponent<PhysicsProbe>();
+            auto* pb = without.walkers[i]->getComponent<PhysicsProbe>();
+            pa->controllerHits.clear();
+            pb->controllerHits.clear();
+            ASSERT_EQ(a->move(motion), b->move(motion)) << "frame " << frame << ", walker " << i;
+            ASSERT_EQ(bits(with.walkers[i]->position()), bits(without.walkers[i]->position())) << "frame " << frame << ", walker " << i;
+            ASSERT_EQ(pa->controllerHits.size(), pb->controllerHits.size()) << "frame " << frame << ", walker " << i;
+            for (std::size_t k = 0; k < pa->controllerHits.size(); ++k) {
+                const auto& ha = pa->controllerHits[k];
+                const auto& hb = pb->controllerHits[k];
+                EXPECT_EQ(ha.object->name(), hb.object->name());
+                EXPECT_EQ(bits(ha.point), bits(hb.point));
+                EXPECT_EQ(bits(ha.normal), bits(hb.normal));
+            }
+        }
+        with.s.steps(1);
+        without.s.steps(1);
+    }
 }
