@@ -97,6 +97,13 @@ struct Described {
 
 Described describe(const ClassInfo& c) { return {&c, c.create ? c.create() : nullptr}; }
 
+// A field of a plain record is named "record.field"; a scene sets it so or with its record's
+// other fields, as "record": {"field": ...}. Empty for a field of the component's own.
+std::string recordOf(const FieldInfo& f) {
+    auto dot = f.name.find('.');
+    return dot == std::string::npos ? std::string() : f.name.substr(0, dot);
+}
+
 Json::Value classJson(const ClassInfo& c) {
     Described d = describe(c);
     Json::Value out(Json::objectValue);
@@ -111,6 +118,10 @@ Json::Value classJson(const ClassInfo& c) {
         j["default"] = d.defaultOf(f);
         j["state"] = !f.settable;
         j["meaning"] = f.doc;
+        if (std::string r = recordOf(f); !r.empty()) {
+            j["record"] = r;
+            j["recordField"] = f.name.substr(r.size() + 1);
+        }
         fields.append(j);
     }
     out["fields"] = fields;
@@ -203,6 +214,15 @@ Json::Value componentSchema(const ClassInfo& c) {
         if (!def.isNull()) fs["default"] = def;
         if (f.settable) props[f.name] = fs;
         else state["properties"][f.name] = fs;
+        if (std::string r = recordOf(f); f.settable && !r.empty()) {
+            Json::Value& rec = props[r];
+            if (!rec.isMember("type")) {
+                rec["type"] = "object";
+                rec["description"] = "the record's fields set together; each may also be set alone as \"" + r + ".FIELD\"";
+                rec["additionalProperties"] = false;
+            }
+            rec["properties"][f.name.substr(r.size() + 1)] = fs;
+        }
     }
     state["additionalProperties"] = false;
     props["state"] = state;
@@ -337,9 +357,16 @@ int listComponents(const std::vector<std::string>& types, bool json) {
     for (const ClassInfo* c : chosen) {
         Described d = describe(*c);
         std::printf("%s%s%s\n", c->name.c_str(), summaryOf(*c).empty() ? "" : " — ", summaryOf(*c).c_str());
+        std::string record;
         for (const FieldInfo& f : c->fields) {
             Json::Value def = d.defaultOf(f);
-            std::printf("  %s%s: %s, default %s%s%s\n", f.name.c_str(), f.settable ? "" : " (state)", f.type.describe().c_str(),
+            std::string r = recordOf(f), name = f.name;
+            if (r != record && !r.empty())
+                std::printf("  %s: a record, set as \"%s\": {\"FIELD\": ...} or field by field as \"%s.FIELD\"\n", r.c_str(), r.c_str(),
+                            r.c_str());
+            record = r;
+            if (!r.empty()) name = "  " + name.substr(r.size() + 1);
+            std::printf("  %s%s: %s, default %s%s%s\n", name.c_str(), f.settable ? "" : " (state)", f.type.describe().c_str(),
                         compact(def).c_str(), f.doc.empty() ? "" : " — ", f.doc.c_str());
         }
         if (!c->methods.empty()) {

@@ -65,6 +65,12 @@ public:
         // The game's screen is the window; the first frame hears its size like any later change,
         // so a replay starts on the same screen whatever --screen it is given.
         screen(world, true);
+        // Nobody is there to feed the ad network its answers: it runs by itself, and the first
+        // frame says so, so that the replay's network runs alike.
+        TimelineEvent ads;
+        ads.kind = TimelineEvent::Kind::External;
+        ads.external = {"ad", {"network", "self-running"}};
+        input_->queue(ads);
         pollEvents(world);
         start_ = Clock::now();
         return EX_OK;

@@ -13,6 +13,7 @@
 #include "engine/device/Device.h"
 #include "engine/services/AdWrapper.h"
 #include "engine/services/AlertDialogs.h"
+#include "engine/services/ModalScreens.h"
 #include "engine/storage/StoredSettings.h"
 
 #include <algorithm>
@@ -229,6 +230,7 @@ int runScene(const RunOptions& o, RunHooks* hooks) {
     // systems would change the list that pass walks.
     world.system<AlertDialogs>();
     world.system<AdWrapper>();
+    world.system<ModalScreens>();
     std::error_code ec;
     const bool folder = fs::is_directory(o.scene, ec);
     fs::path sceneDir = folder ? fs::path(o.scene) : fs::path(o.scene).parent_path();

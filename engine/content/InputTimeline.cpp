@@ -240,10 +240,12 @@ std::shared_ptr<InputTimeline> InputTimeline::parse(const std::string& text, con
             if (!(ok = args(1, 1, "dialog \"BUTTON CAPTION\""))) continue;
             e.external = {"dialog", {arg(0).text}};
         } else if (ev == "ad") {
-            if (!(ok = args(2, 2, "ad interstitial loaded, ad rewarded loaded or ad rewarded completed"))) continue;
-            if (!(ok = oneOf(arg(0), {"interstitial", "rewarded"}, "ad kind"))) continue;
+            if (!(ok = args(2, 2, "ad interstitial loaded, ad rewarded loaded, ad rewarded completed or ad network self-running")))
+                continue;
+            if (!(ok = oneOf(arg(0), {"interstitial", "rewarded", "network"}, "ad kind"))) continue;
             ok = oneOf(arg(1), arg(0).text == "interstitial" ? std::vector<std::string>{"loaded"}
-                                                              : std::vector<std::string>{"loaded", "completed"},
+                               : arg(0).text == "network"    ? std::vector<std::string>{"self-running"}
+                                                             : std::vector<std::string>{"loaded", "completed"},
                        "ad event");
             e.external = {"ad", {arg(0).text, arg(1).text}};
         } else {

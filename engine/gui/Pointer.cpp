@@ -33,6 +33,8 @@ void Pointer::update(const Input& input) {
                 released_ = t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled;
                 canceled_ = t->phase == TouchPhase::Canceled;
             }
+        } else if (input.mouseWithheld()) {  // taken by a screen in front of the game: no click
+            released_ = canceled_ = true;
         } else {
             position_ = input.mousePosition();
             released_ = input.getMouseButtonUp(0) || !input.getMouseButton(0);

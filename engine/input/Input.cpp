@@ -123,9 +123,17 @@ bool Input::getKeyUp(std::string_view n) const {
     int b = mouseButtonOf(keyCodeFromName(n));
     return b >= 0 ? getMouseButtonUp(b) : keysUp_.count(canonicalKey(n)) > 0;
 }
-bool Input::getMouseButton(int b) const { return b >= 0 && b < 8 && (mouseHeld_ >> b & 1u); }
-bool Input::getMouseButtonDown(int b) const { return b >= 0 && b < 8 && (mouseDown_ >> b & 1u); }
-bool Input::getMouseButtonUp(int b) const { return b >= 0 && b < 8 && (mouseUp_ >> b & 1u); }
+bool Input::getMouseButton(int b) const { return !mouseWithheld_ && b >= 0 && b < 8 && (mouseHeld_ >> b & 1u); }
+bool Input::getMouseButtonDown(int b) const { return !mouseWithheld_ && b >= 0 && b < 8 && (mouseDown_ >> b & 1u); }
+bool Input::getMouseButtonUp(int b) const { return !mouseWithheld_ && b >= 0 && b < 8 && (mouseUp_ >> b & 1u); }
+
+void Input::withhold(const std::set<int>& fingers, bool mouse) {
+    visible_.clear();
+    for (const Touch& t : touches_)
+        if (!fingers.count(t.fingerId)) visible_.push_back(t);
+    withheld_ = true;
+    mouseWithheld_ = mouseWithheld_ || mouse;
+}
 
 void Input::setAxis(std::string_view name, float value) { axes_[std::string(name)] = math::clamp(value, -1.0f, 1.0f); }
 
@@ -223,6 +231,7 @@ void Input::beginFrame(std::uint64_t frame, double time) {
     mouseDown_ = mouseUp_ = 0;
     mouseX_ = mouseY_ = scroll_ = 0;
     events_.clear();
+    withheld_ = mouseWithheld_ = false;
     // A touch that ended last frame is gone; the others rest unless they move this frame.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),

@@ -83,9 +83,14 @@ public:
     Vec2 mousePosition() const { return mousePosition_; }  // pixels, origin bottom left
     bool anyKey() const { return !keysHeld_.empty() || !buttonsHeld_.empty() || mouseHeld_ != 0; }
 
-    int touchCount() const { return static_cast<int>(touches_.size()); }
-    const Touch& getTouch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
-    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches().size()); }
+    const Touch& getTouch(int i) const { return touches().at(static_cast<std::size_t>(i)); }
+    const std::vector<Touch>& touches() const { return withheld_ ? visible_ : touches_; }
+
+    // For the rest of this frame nobody reads the touches of these fingers, nor (with `mouse`) a
+    // mouse button: the screens in front of the game (an ad, a dialog) hold them.
+    void withhold(const std::set<int>& fingers, bool mouse);
+    bool mouseWithheld() const { return mouseWithheld_; }
 
     bool cursorLocked() const { return cursorLocked_; }
     void setCursorLocked(bool on) { cursorLocked_ = on; }
@@ -139,6 +144,8 @@ private:
     Vec2 mousePosition_{0.0f};
     float mouseX_ = 0, mouseY_ = 0, scroll_ = 0;
     std::vector<Touch> touches_;
+    std::vector<Touch> visible_;  // the touches not withheld in this frame
+    bool withheld_ = false, mouseWithheld_ = false;
     bool cursorLocked_ = false, cursorVisible_ = true;
     std::vector<ExternalEvent> events_;
     mutable NameSet axesRead_, buttonsRead_, keysRead_;

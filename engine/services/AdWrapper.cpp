@@ -176,6 +176,9 @@ void AdWrapper::hideBanner() {
 }
 
 void AdWrapper::beginFrame() {
+    // The network's mode holds for the run, whether or not a scene has started the wrapper yet.
+    for (const ExternalEvent& e : world_.input().events())
+        if (e.kind == "ad" && e.args.size() == 2 && e.args[0] == "network" && e.args[1] == "self-running") settings_.selfRunning = true;
     if (!started_) return;
     for (const ExternalEvent& e : world_.input().events()) {
         if (e.kind != "ad" || e.args.size() != 2) continue;

@@ -17,9 +17,11 @@
 //     video on screen earning its reward. A shown interstitial closes once its countdown has run
 //     (nobody is there to press its close button); a shown video stays until the timeline
 //     completes it.
-//   - selfRunning (a window): each request is answered after a delay drawn from loadDelay, a
-//     video completes once it has played for rewardedSeconds, and the viewer closes ads with the
-//     close button (closeShown) once their countdown has run.
+//   - selfRunning (a window; a timeline's `ad network self-running` turns it on, so the recording
+//     of a played run replays alike): each request is answered after a delay drawn from loadDelay,
+//     a video completes once it has played for rewardedSeconds, and the viewer closes ads with the
+//     close button (closeShown) once their countdown has run. ModalScreens draws the shown ad and
+//     takes the taps on its close button.
 // Times are unscaled game seconds. The delays come from the wrapper's own random source, seeded
 // from the run's seed, so ads never disturb the game's draws.
 //
@@ -100,6 +102,8 @@ public:
     // end earns nothing. False while the countdown runs or when nothing is shown.
     bool closeShown();
 
+    // Before the screens in front of the game (ModalScreens) look at this frame's taps.
+    int order() const override { return -90; }
     void beginFrame() override;
 
 private:

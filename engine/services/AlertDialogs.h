@@ -12,6 +12,9 @@
 // open: the dump lists it (the "dialogs" section, there while a dialog is open or an answer
 // waits), and the trace says so when the run ends.
 //
+// In a window (and headless alike) ModalScreens draws the top dialog and presses the button a tap
+// lands on.
+//
 // Trace events, kind "dialog": {"event": "shown", "title", "buttons"}, {"event": "closed",
 // "title", "button"}, {"event": "answer waiting", "button"}, {"event": "still open", "title"}.
 #include "engine/core/System.h"
@@ -51,6 +54,8 @@ public:
     bool press(const std::string& caption);
     const std::deque<std::string>& waitingAnswers() const { return waiting_; }
 
+    // Before the screens in front of the game (ModalScreens) look at this frame's taps.
+    int order() const override { return -90; }
     void beginFrame() override;
     // The runner calls this once when the run ends.
     void runEnded();

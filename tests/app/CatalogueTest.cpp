@@ -112,6 +112,13 @@ TEST_F(Catalogue, ListsEveryClassAndEveryFieldAShippedFileSets) {
     int status = std::system((std::string(RM_RAVENMOOR_EXE) + " components BeastAi >/dev/null 2>" + (dir / "e").string()).c_str());
     EXPECT_EQ(WEXITSTATUS(status), 64);
     EXPECT_NE(slurp(dir / "e").find("did you mean \"BeastAI\""), std::string::npos) << slurp(dir / "e");
+    // A record's fields under the record, which says how a scene sets them.
+    std::string config = run("components GameConfig", dir / "g.txt");
+    EXPECT_NE(config.find("  admob: a record, set as \"admob\": {\"FIELD\": ...} or field by field as \"admob.FIELD\"\n"
+                          "    androidInterstitial: a string, default \"\""),
+              std::string::npos)
+        << config;
+    EXPECT_NE(config.find("\n  adPeriod: a whole number, default 0"), std::string::npos) << config;
 }
 
 TEST_F(Catalogue, TheSchemaAcceptsEveryShippedFileAndRejectsAMisspelledFieldAndAWrongType) {
@@ -131,17 +138,22 @@ TEST_F(Catalogue, TheSchemaAcceptsEveryShippedFileAndRejectsAMisspelledFieldAndA
     write("misspelled.json", parse(R"({"objects": [{"name": "B", "components": [{"type": "BeastAI", "moveSpeeed": 3}]}]})"));
     write("wrong-type.json", parse(R"({"objects": [{"name": "B", "components": [{"type": "BeastAI", "moveSpeed": "fast"}]}]})"));
     write("unknown-type.json", parse(R"({"objects": [{"name": "B", "components": [{"type": "BeastAi"}]}]})"));
+    // A record set together, as the loader takes it, and one with a misspelled field.
+    write("ok-record.json", parse(R"({"objects": [{"name": "C", "components": [{"type": "GameConfig", "admob": {"androidBanner": "b", "testMode": true}}]}]})"));
+    write("misspelled-record.json",
+          parse(R"({"objects": [{"name": "C", "components": [{"type": "GameConfig", "admob": {"androidBaner": "b"}}]}]})"));
     std::string cmd = "/usr/bin/python3 " + std::string(RM_SOURCE_DIR) + "/tests/app/check_schema.py " + (dir / "schema.json").string() + args +
                       " >" + (dir / "out").string() + " 2>&1";
     int status = std::system(cmd.c_str());
     std::string out = slurp(dir / "out");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     for (const auto& n : names) {
-        bool bad = n.rfind("shipped-", 0) != 0;
+        bool bad = n.rfind("shipped-", 0) != 0 && n.rfind("ok-", 0) != 0;
         std::string line = (bad ? "bad " : "ok ") + (dir / n).string();
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     }
     EXPECT_NE(out.find("moveSpeeed"), std::string::npos) << out;
+    EXPECT_NE(out.find("androidBaner"), std::string::npos) << out;
 }
 
 // What the catalogue and the editor's hover text tell a level designer: for every registered class

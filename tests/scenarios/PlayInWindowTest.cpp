@@ -41,6 +41,9 @@ TEST(PlayInWindow, MousePressesOnTheFireButtonFireKeysWalkAndTheRecordingReplays
     ASSERT_TRUE(script);
     EXPECT_LT((*script)["bulletsLeft"].asInt(), 30) << "the fire button fired the rifle";
 
+    // The window's ad network runs by itself, and the recording says so for the replay.
+    EXPECT_NE(scenario::readText((out / "recording.txt").string()).find("0f ad network self-running"), std::string::npos);
+
     // The window's closing line names its frames and state; the recording replays to both.
     auto at = err.find(" frames, ");
     ASSERT_NE(at, std::string::npos) << err;

@@ -16,6 +16,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/services/ModalScreens.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -379,6 +380,13 @@ void GlRenderer::drawGuiItem(const GuiDrawItem& it) {
     }
 }
 
+// The services' screens fill with their own colours, opaque where they say so.
+void GlRenderer::drawModalItem(const GuiDrawItem& it) {
+    if (it.kind != GuiItemKind::Label) overlayRect(it.rect, it.color, 0);
+    if (!it.text.empty()) overlayText(it.text, it.rect, it.fontSize, it.kind != GuiItemKind::Label || it.fontSize >= 24, it.textColor,
+                                      static_cast<int>(it.alignment));
+}
+
 void GlRenderer::drawOverlay(World& world, int width, int height) {
     gl_.Viewport(0, 0, width, height);
     gl_.Disable(GL_DEPTH_TEST);
@@ -423,6 +431,8 @@ void GlRenderer::drawOverlay(World& world, int width, int height) {
     }
     if (const Gui* gui = world.findSystem<Gui>())
         for (const GuiDrawItem& item : gui->drawList()) drawGuiItem(item);
+    if (const ModalScreens* modal = world.findSystem<ModalScreens>())
+        for (const GuiDrawItem& item : modal->drawList()) drawModalItem(item);
     gl_.BindVertexArray(0);
     gl_.Disable(GL_BLEND);
 }

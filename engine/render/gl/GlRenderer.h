@@ -81,6 +81,7 @@ private:
     // Text in a GUI rectangle, placed by its anchor; returns nothing drawn when empty.
     void overlayText(std::string_view text, Rect guiRect, int fontSize, bool bold, Color color, int anchor);
     void drawGuiItem(const GuiDrawItem& item);
+    void drawModalItem(const GuiDrawItem& item);
 
     const Api& gl_;
     MeshLibrary meshes_;

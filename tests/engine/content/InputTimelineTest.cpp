@@ -124,6 +124,7 @@ TEST(InputTimeline, ReportsEveryMalformedLineAtItsWord) {
         {"1s dialog \"Yes", "1:11: error: unclosed quote"},
         {"1s ad banner loaded", R"(1:7: error: unknown ad kind "banner")"},
         {"1s ad interstitial completed", R"(1:20: error: unknown ad event "completed")"},
+        {"1s ad network loaded", R"(1:15: error: unknown ad event "loaded")"},
         {"1s scroll 1 2", "1:13: error: expected: scroll AMOUNT"},
     };
     for (auto& [line, expected] : cases) {

@@ -81,6 +81,16 @@ TEST_F(AdWrapperTest, VideoRewardsOnceWhenCompletedAndNotWhenNotReadyOrClosedEar
     EXPECT_EQ(rewards, 1);
 }
 
+TEST_F(AdWrapperTest, ATimelineTurnsTheNetworkSelfRunningBeforeAnySceneStartsIt) {
+    world.system<AdWrapper>();  // as a run makes it, before the first frame
+    timeline->at(0, "ad", {"network", "self-running"});
+    world.run(2);
+    AdWrapper& w = ads();  // a later scene starts it
+    EXPECT_TRUE(w.settings().selfRunning);
+    world.runSeconds(w.settings().loadDelay.y + 0.1);
+    EXPECT_TRUE(w.isInterstitialLoaded());
+}
+
 TEST_F(AdWrapperTest, SelfRunningNetworkLoadsAfterADrawnDelayAndPlaysTheVideoToItsEnd) {
     AdWrapper& w = world.system<AdWrapper>();
     w.settings().selfRunning = true;

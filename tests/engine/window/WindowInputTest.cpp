@@ -1,6 +1,8 @@
 // Window events as the game hears them: the mouse as a finger, real touches without their mouse
 // echoes, keys through the bindings, mouse look while the cursor is locked; and a played run,
 // recorded, replays headless to the same state.
+#include "WindowTestSupport.h"
+
 #include "engine/content/InputTimeline.h"
 #include "engine/content/SceneDump.h"
 #include "engine/content/SceneLoader.h"
@@ -29,15 +31,6 @@ rm::KeyBindings shippedBindings() {
     return kb ? *kb : rm::KeyBindings{};
 }
 
-SDL_Event mouseButton(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = button;
-    e.button.which = which;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
 SDL_Event mouseMotion(int x, int y, int dx, int dy, Uint32 which = 0) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;

@@ -34,6 +34,16 @@ std::unique_ptr<rm::World> loadFixtureWorld(const std::string& scene) {
     return world;
 }
 
+SDL_Event mouseButton(bool down, int x, int y, Uint8 button, Uint32 which) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
 }  // namespace rmtest
 
 extern "C" const char* __lsan_default_suppressions() { return rm::kWindowLeakSuppressions; }

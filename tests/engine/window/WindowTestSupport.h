@@ -4,6 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/window/GameView.h"
 
+#include <SDL2/SDL.h>
+
 #include <memory>
 #include <string>
 
@@ -16,5 +18,8 @@ rm::GameView* sharedView();
 
 // A world on a 640 x 360 screen with `scene` (a file under tests/fixtures/window) loaded.
 std::unique_ptr<rm::World> loadFixtureWorld(const std::string& scene);
+
+// A mouse button event at window pixels (origin top left).
+SDL_Event mouseButton(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0);
 
 }  // namespace rmtest
