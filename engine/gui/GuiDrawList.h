@@ -80,6 +80,7 @@ public:
     void clear() { size_ = 0; }
     // A new last item, every field at its default but with the storage of the item that was there.
     GuiDrawItem& append();
+    void push_back(GuiDrawItem item) { append() = std::move(item); }
 
 private:
     std::vector<GuiDrawItem> items_;  // the first size_ are this pass's
