@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 
 #include "engine/content/AssetStore.h"
+#include "engine/content/JsonText.h"
 #include "engine/core/ClassInfo.h"
 #include "engine/core/World.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -33,19 +35,23 @@ std::string summaryOf(const ClassInfo& c) {
     return {};
 }
 
+// A float default as the shortest decimal that reads back as the same float (0.34, never
+// 0.34000000357627869); the writers below print doubles with 15 digits, which keeps that decimal.
+Json::Value decimal(float f) { return std::strtod(jsonFloat(f).c_str(), nullptr); }
+
 // A default as a scene file would write it; references and assets start out empty.
 Json::Value defaultJson(const Value& v, const FieldType& t) {
     struct V {
         const FieldType& t;
         Json::Value vec(std::initializer_list<float> xs) const {
             Json::Value a(Json::arrayValue);
-            for (float x : xs) a.append(x);
+            for (float x : xs) a.append(decimal(x));
             return a;
         }
         Json::Value operator()(std::monostate) const { return Json::nullValue; }
         Json::Value operator()(bool b) const { return b; }
         Json::Value operator()(int i) const { return i; }
-        Json::Value operator()(float f) const { return f; }
+        Json::Value operator()(float f) const { return decimal(f); }
         Json::Value operator()(const std::string& s) const { return s; }
         Json::Value operator()(Vec2 v) const { return vec({v.x, v.y}); }
         Json::Value operator()(Vec3 v) const { return vec({v.x, v.y, v.z}); }
@@ -81,6 +87,7 @@ Json::Value defaultJson(const Value& v, const FieldType& t) {
 
 std::string compact(const Json::Value& v) {
     Json::StreamWriterBuilder w;
+    w["precision"] = 15;
     w["indentation"] = "";
     return Json::writeString(w, v);
 }
@@ -342,6 +349,7 @@ int listComponents(const std::vector<std::string>& types, bool json) {
         Json::Value all(Json::arrayValue);
         for (const ClassInfo* c : chosen) all.append(classJson(*c));
         Json::StreamWriterBuilder w;
+        w["precision"] = 15;
         w["indentation"] = "  ";
         std::cout << Json::writeString(w, all) << "\n";
         return EX_OK;
@@ -380,6 +388,7 @@ int listComponents(const std::vector<std::string>& types, bool json) {
 
 int printSchema() {
     Json::StreamWriterBuilder w;
+    w["precision"] = 15;
     w["indentation"] = "  ";
     std::cout << Json::writeString(w, schemaJson()) << "\n";
     return EX_OK;

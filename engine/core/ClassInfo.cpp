@@ -9,6 +9,14 @@
 
 namespace rm {
 
+namespace {
+// "an AudioClip", "a Texture": type names read as words in the catalogue.
+std::string withArticle(const std::string& noun) {
+    bool vowel = !noun.empty() && std::string_view("AEIOUaeiou").find(noun[0]) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + noun;
+}
+}  // namespace
+
 std::string FieldType::describe() const {
     switch (kind) {
         case FieldKind::Bool: return "true or false";
@@ -31,9 +39,9 @@ std::string FieldType::describe() const {
         case FieldKind::Object: return "an object reference (an id or a path)";
         case FieldKind::Component: {
             const ClassInfo* c = componentClass ? componentClass() : nullptr;
-            return "a reference to an object with a " + (c ? c->name : std::string("component"));
+            return "a reference to an object with " + withArticle(c ? c->name : std::string("component"));
         }
-        case FieldKind::Asset: return std::string("the name of a ") + (assetKind ? assetKind : "asset");
+        case FieldKind::Asset: return "the name of " + withArticle(assetKind ? assetKind : "asset");
         case FieldKind::List: return "a list of " + (element ? element->describe() : std::string("values"));
     }
     return "a value";

@@ -109,6 +109,9 @@ TEST_F(Catalogue, ListsEveryClassAndEveryFieldAShippedFileSets) {
     EXPECT_NE(beast.find("  moveSpeed: a whole number, default 3"), std::string::npos) << beast;
     EXPECT_LT(beast.find("moveSpeed"), beast.find("rotationSpeed"));
     EXPECT_NE(beast.find("  chasing (state): true or false, default false"), std::string::npos) << beast;
+    // A float default reads as a designer would write it, and type names take their article.
+    EXPECT_NE(beast.find("  attackdelay: a number, default 0.8 "), std::string::npos) << beast;
+    EXPECT_NE(beast.find("  attack: the name of an AudioClip, "), std::string::npos) << beast;
     int status = std::system((std::string(RM_RAVENMOOR_EXE) + " components BeastAi >/dev/null 2>" + (dir / "e").string()).c_str());
     EXPECT_EQ(WEXITSTATUS(status), 64);
     EXPECT_NE(slurp(dir / "e").find("did you mean \"BeastAI\""), std::string::npos) << slurp(dir / "e");

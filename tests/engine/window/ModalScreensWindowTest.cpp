@@ -1,10 +1,11 @@
 // The services' screens in the window, clicked as a person clicks them: an open dialog is a light
 // box over the dimmed game with a blue button per caption, and a click on one answers it; a shown
 // ad covers the game, grows its close button when its countdown has run, and a click on that
-// closes it. No click reaches the game beneath. Checked on the window's own pixels, away from the
+// closes it. No click reaches the game beneath, and the clicks, recorded, replay headless alike. Checked on the window's own pixels, away from the
 // text, so any compiler's build draws the same colours.
 #include "WindowTestSupport.h"
 
+#include "engine/content/InputTimeline.h"
 #include "engine/services/AdWrapper.h"
 #include "engine/services/AlertDialogs.h"
 #include "engine/services/ModalScreens.h"
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <sstream>
 
 namespace rmtest {
 
@@ -40,15 +42,23 @@ protected:
     void SetUp() override {
         view = sharedView();
         if (!view) GTEST_SKIP() << "no OpenGL";
-        world = loadFixtureWorld("hud.json");
+        world = servicesWorld();
         dialogs = &world->system<rm::AlertDialogs>();
         ads = &world->system<rm::AdWrapper>();
-        world->system<rm::ModalScreens>();
         input = std::make_shared<rm::WindowInput>(rm::KeyBindings{});
         input->setSizes(kShotWidth, kShotHeight, kShotWidth, kShotHeight);
+        input->setRecorder(&recording);
         world->input().setSource(input);
         world->step();
         bare = picture();
+    }
+    // The game under the services' screens, as a run sets them up: before the first frame.
+    static std::unique_ptr<rm::World> servicesWorld() {
+        auto w = loadFixtureWorld("hud.json");
+        w->system<rm::AlertDialogs>();
+        w->system<rm::AdWrapper>();
+        w->system<rm::ModalScreens>();
+        return w;
     }
     rm::Image picture() {
         view->draw(*world);
@@ -72,6 +82,7 @@ protected:
     rm::AlertDialogs* dialogs = nullptr;
     rm::AdWrapper* ads = nullptr;
     std::shared_ptr<rm::WindowInput> input;
+    std::ostringstream recording;
     rm::Image bare;
 };
 
@@ -92,6 +103,18 @@ TEST_F(ModalWindow, ADialogIsABoxOverTheDimmedGameAndAClickOnACaptionAnswersIt) 
     EXPECT_TRUE(click(l.buttons[1]));
     EXPECT_EQ(answers, (std::vector<std::string>{"Cancel"}));
     EXPECT_TRUE(near(pixel(picture(), 5, 5), under)) << "the dialog has gone";
+
+    rm::Diagnostics d;
+    auto timeline = rm::InputTimeline::parse(recording.str(), "recording", d);
+    ASSERT_TRUE(timeline) << d.text();
+    auto replay = servicesWorld();
+    replay->input().setSource(timeline);
+    replay->step();
+    std::vector<std::string> replayed;
+    replay->system<rm::AlertDialogs>().showMultipleButtonsAlert("Unlock New Weapon", "Watch a Video to unlock this Weapon?",
+                                                                {"Yes", "Cancel"}, [&](const std::string& b) { replayed.push_back(b); });
+    replay->run(world->time().frameCount - 1);
+    EXPECT_EQ(replayed, answers) << recording.str();
 }
 
 TEST_F(ModalWindow, AnAdCoversTheGameAndItsCloseButtonComesAndClosesItWhenTheCountdownHasRun) {
