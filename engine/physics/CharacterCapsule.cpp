@@ -606,6 +606,14 @@ CharacterCapsule::PassResult CharacterCapsule::runPasses(Vec3 start, Vec3 horizo
     r.pos = start;
     float rise = std::max(vertical, 0.0f);
     float up = rise + step;
+    if (pathClear_ && step == 0.0f) {
+        // Nothing near the whole path: each pass goes all the way, as its sweep would let it.
+        if (up > kTiny) r.pos += kUp * up;
+        if (math::length(horizontal) > kTiny) r.pos += horizontal;
+        float down = 0.0f + std::max(-vertical, 0.0f);
+        if (down > kTiny) r.pos += -kUp * down;
+        return r;
+    }
     float raised = 0.0f;
     if (up > kTiny) {
         Hit h;
