@@ -316,8 +316,15 @@ int runScene(const RunOptions& o, RunHooks* hooks) {
             }
             if (!hooks || !hooks->endless()) progress.frame(ran + 1);
             for (auto& c : std::exchange(changes, {})) {
-                // A scene replaces every object of the one before it; an unload removes its own.
-                std::vector<ObjectRef> doomed = c.load ? std::vector<ObjectRef>(world.roots().begin(), world.roots().end()) : sceneRoots;
+                // A scene replaces every object of the one before it, but for those kept across
+                // loads; an unload removes its own.
+                std::vector<ObjectRef> doomed;
+                if (c.load) {
+                    for (SceneObject* r : world.roots())
+                        if (!r->keptAcrossLoads()) doomed.emplace_back(*r);
+                } else {
+                    doomed = sceneRoots;
+                }
                 for (auto& r : doomed)
                     if (SceneObject* obj = r.get()) world.destroyNow(*obj);
                 sceneRoots.clear();

@@ -44,6 +44,11 @@ public:
     bool isTemplate() const { return template_; }
     bool destroyed() const { return destroyed_; }       // destroyed (or marked for destruction now)
     bool pendingDestroy() const { return pendingDestroy_; }
+    // A root object kept when another scene is loaded: the scene load spares it and everything
+    // under it (a helper that plays or watches several scenes in one run). Unloading a scene by
+    // name still removes the roots that scene placed.
+    bool keptAcrossLoads() const { return keptAcrossLoads_; }
+    void keepAcrossLoads(bool on = true) { keptAcrossLoads_ = on; }
 
     // Hierarchy.
     SceneObject* parent() const { return parent_; }
@@ -147,6 +152,7 @@ private:
     bool template_ = false;
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
+    bool keptAcrossLoads_ = false;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     Vec3 localPosition_{0.0f};

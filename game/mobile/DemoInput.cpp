@@ -10,7 +10,20 @@ void DemoInput::feed(rm::Input& input, std::uint64_t frame, double time) {
         case Kind::Axis: input.setAxis(e.axis, e.value); break;
         case Kind::ButtonDown: input.buttonDown(e.axis); break;
         case Kind::ButtonUp: input.buttonUp(e.axis); break;
+        case Kind::KeyDown: input.keyDown(e.axis); break;
+        case Kind::KeyUp: input.keyUp(e.axis); break;
         }
     }
     queue_.clear();
+    for (auto& e : external_) input.post(std::move(e));
+    external_.clear();
+}
+
+std::shared_ptr<DemoInput> DemoInput::over(rm::Input& input) {
+    auto mine = std::dynamic_pointer_cast<DemoInput>(input.sharedSource());
+    if (!mine) {
+        mine = std::make_shared<DemoInput>(input.sharedSource());
+        input.setSource(mine);
+    }
+    return mine;
 }

@@ -2,7 +2,9 @@
 // The input the demo pilot gives: touches and walking axes queued during one frame and fed at the
 // start of the next, exactly where a person's touches arrive. It sits on top of whatever source
 // was installed before it (a timeline), which still feeds first, so scripted events and the
-// pilot's own can share a run.
+// pilot's own can share a run. Besides touches, axes, buttons and keys it carries the device's
+// own events a person causes (turning the phone, pressing a dialog's button) and, headless, the
+// simulated ad network's answers, as ExternalEvents posted exactly as a timeline posts them.
 #include "engine/input/Input.h"
 
 #include <memory>
@@ -21,12 +23,19 @@ public:
     void axis(std::string name, float value) { queue_.push_back({Kind::Axis, 0, {}, std::move(name), value}); }
     void buttonDown(std::string name) { queue_.push_back({Kind::ButtonDown, 0, {}, std::move(name), 0}); }
     void buttonUp(std::string name) { queue_.push_back({Kind::ButtonUp, 0, {}, std::move(name), 0}); }
+    void keyDown(std::string name) { queue_.push_back({Kind::KeyDown, 0, {}, std::move(name), 0}); }
+    void keyUp(std::string name) { queue_.push_back({Kind::KeyUp, 0, {}, std::move(name), 0}); }
+    void post(rm::ExternalEvent e) { external_.push_back(std::move(e)); }
+
+    // The pilot's input over the world's: the one already installed, or a new one over whatever
+    // source was there.
+    static std::shared_ptr<DemoInput> over(rm::Input& input);
 
     const std::shared_ptr<rm::InputSource>& inner() const { return inner_; }
-    bool pending() const { return !queue_.empty(); }
+    bool pending() const { return !queue_.empty() || !external_.empty(); }
 
 private:
-    enum class Kind { Down, Move, Up, Axis, ButtonDown, ButtonUp };
+    enum class Kind { Down, Move, Up, Axis, ButtonDown, ButtonUp, KeyDown, KeyUp };
     struct Event {
         Kind kind;
         int finger;
@@ -36,4 +45,5 @@ private:
     };
     std::shared_ptr<rm::InputSource> inner_;
     std::vector<Event> queue_;
+    std::vector<rm::ExternalEvent> external_;
 };

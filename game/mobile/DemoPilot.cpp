@@ -9,12 +9,25 @@
 #include "game/enemies/ScoreManager.h"
 #include "game/enemies/BeastAI.h"
 #include "game/enemies/ZombieDamage.h"
+#include "game/mobile/AimingButton.h"
 #include "game/mobile/DemoInput.h"
+#include "game/mobile/DemoText.h"
+#include "game/mobile/FireButton.h"
+#include "game/mobile/PickupButton.h"
+#include "game/mobile/ReloadButton.h"
+#include "game/mobile/SwapNextButton.h"
+#include "game/mobile/SwitchModeButton.h"
 #include "game/player/FPSCcameraScript.h"
 #include "game/mobile/TouchLook.h"
 #include "game/player/Medic.h"
 #include "game/player/PlayerDamageNew.h"
+#include "game/weapons/GrenadeScript.h"
+#include "game/weapons/MeleeScript.h"
 #include "game/weapons/Pickup.h"
+#include "game/weapons/ProjectileLauncher.h"
+#include "game/weapons/RocketLauncher.h"
+#include "game/weapons/ShotGunScriptNEW.h"
+#include "game/weapons/SniperScript.h"
 #include "game/weapons/WeaponIndex.h"
 #include "game/weapons/WeaponManager.h"
 #include "game/weapons/WeaponScriptNEW.h"
@@ -24,46 +37,58 @@
 #include <cstdio>
 
 using namespace rm;
+using demo::fixed;
 
 RM_DESCRIBE(DemoPilot, "DemoPilot") {
-    c.about("Plays a level through the same touches and axes a person gives (the demo, and tests).");
-    c.field("look", &DemoPilot::look);
-    c.field("useRay", &DemoPilot::useRay);
-    c.field("useFirst", &DemoPilot::useFirst);
-    c.field("weapons", &DemoPilot::weapons);
-    c.field("health", &DemoPilot::health);
-    c.field("fireButton", &DemoPilot::fireButton);
-    c.field("reloadButton", &DemoPilot::reloadButton);
-    c.field("swapButton", &DemoPilot::swapButton);
-    c.field("pickupButton", &DemoPilot::pickupButton);
-    c.field("dragArea", &DemoPilot::dragArea);
-    c.field("sightRange", &DemoPilot::sightRange);
-    c.field("sightMask", &DemoPilot::sightMask);
-    c.field("turnSpeed", &DemoPilot::turnSpeed);
-    c.field("scanSpeed", &DemoPilot::scanSpeed);
-    c.field("aimTolerance", &DemoPilot::aimTolerance);
-    c.field("keepDistance", &DemoPilot::keepDistance);
-    c.field("retreatDistance", &DemoPilot::retreatDistance);
-    c.field("route", &DemoPilot::route);
-    c.field("arriveDistance", &DemoPilot::arriveDistance);
-    c.field("swapEvery", &DemoPilot::swapEvery);
-    c.field("idleReload", &DemoPilot::idleReload);
-    c.field("lowHealth", &DemoPilot::lowHealth);
-    c.field("lowAmmo", &DemoPilot::lowAmmo);
-    c.field("tapGap", &DemoPilot::tapGap);
-    c.field("demoSeconds", &DemoPilot::demoSeconds);
-    c.state("shotsFired", &DemoPilot::shotsFired);
-    c.state("kills", &DemoPilot::kills);
-    c.state("reloads", &DemoPilot::reloads);
-    c.state("swaps", &DemoPilot::swaps);
-    c.state("pickups", &DemoPilot::pickups);
-    c.state("hitsTaken", &DemoPilot::hitsTaken);
-    c.state("doing", &DemoPilot::doing);
-    c.state("target", &DemoPilot::target);
-    c.state("routeIndex", &DemoPilot::routeIndex);
-    c.state("used", &DemoPilot::used);
-    c.state("over", &DemoPilot::over);
-    c.state("deaths", &DemoPilot::deaths);
+    c.about("Plays a level through the same touches and axes a person gives (the demo, the tour, and tests).");
+    c.field("look", &DemoPilot::look).means("the player's view turner it drags; the level's first when unset");
+    c.field("useRay", &DemoPilot::useRay).means("the player's use ray, whose hint says a thing can be used; the level's first when unset");
+    c.field("useFirst", &DemoPilot::useFirst).means("things it goes up to and uses once each, in turn, before fighting");
+    c.field("useFirstByName", &DemoPilot::useFirstByName).means("the same by object path, looked up when it starts");
+    c.field("weapons", &DemoPilot::weapons).means("the player's weapon manager, read for the weapon in hand; the level's first when unset");
+    c.field("health", &DemoPilot::health).means("the player's health, read to go for first aid; the level's first when unset");
+    c.field("fireButton", &DemoPilot::fireButton).means("the fire button's screen texture, held to fire; the level's first when unset");
+    c.field("reloadButton", &DemoPilot::reloadButton).means("the reload button's screen texture, tapped on an empty magazine");
+    c.field("swapButton", &DemoPilot::swapButton).means("the next-weapon button's screen texture, tapped to change weapon");
+    c.field("pickupButton", &DemoPilot::pickupButton).means("the pick-up button's screen texture, tapped while looking at a pick-up");
+    c.field("aimButton", &DemoPilot::aimButton).means("the aim button's screen texture, tapped to aim at far targets");
+    c.field("modeButton", &DemoPilot::modeButton).means("the fire-mode button's screen texture, tapped to change mode");
+    c.field("dragArea", &DemoPilot::dragArea).means("pixels (origin bottom left) the turning finger stays in, clear of every button");
+    c.field("sightRange", &DemoPilot::sightRange).means("metres; enemies farther away are ignored");
+    c.field("sightMask", &DemoPilot::sightMask).means("layers that end or block a line of sight");
+    c.field("turnSpeed", &DemoPilot::turnSpeed).means("degrees per second the finger turns the view at most");
+    c.field("scanSpeed", &DemoPilot::scanSpeed).means("degrees per second it looks around with nowhere to go");
+    c.field("aimTolerance", &DemoPilot::aimTolerance).means("degrees off the target at which it still fires");
+    c.field("keepDistance", &DemoPilot::keepDistance).means("metres; walks toward a target farther than this");
+    c.field("retreatDistance", &DemoPilot::retreatDistance).means("metres; backs away from a target nearer than this");
+    c.field("route", &DemoPilot::route).means("points walked in turn while nothing needs doing");
+    c.field("routeByName", &DemoPilot::routeByName).means("the same by object path, looked up when it starts");
+    c.field("arriveDistance", &DemoPilot::arriveDistance).means("metres from a route point or pick-up that count as there");
+    c.field("swapEvery", &DemoPilot::swapEvery).means("seconds with one weapon and no enemy in sight before it tries the next; 0 never");
+    c.field("swapInFight", &DemoPilot::swapInFight).means("seconds with one weapon in a fight before it tries the next; 0 never");
+    c.field("modeEvery", &DemoPilot::modeEvery).means("shots in one fire mode before it taps the mode button; 0 never");
+    c.field("aimDistance", &DemoPilot::aimDistance).means("metres; aims at targets farther than this (a scoped rifle at any); 0 never aims");
+    c.field("blastDistance", &DemoPilot::blastDistance).means("metres; grenades, rockets and launcher rounds only at targets this far or farther");
+    c.field("throwPower", &DemoPilot::throwPower).means("share of a grenade's full charge at which it lets go");
+    c.field("fetchAfter", &DemoPilot::fetchAfter).means("seconds into the level after which weapons lying about that it has not used come before fighting; 0 never");
+    c.field("idleReload", &DemoPilot::idleReload).means("with no enemy in sight, reloads a magazine below this share of full");
+    c.field("lowHealth", &DemoPilot::lowHealth).means("hit points below which it goes for first aid");
+    c.field("lowAmmo", &DemoPilot::lowAmmo).means("spare magazines (or rounds) at or below which it goes for ammunition");
+    c.field("tapGap", &DemoPilot::tapGap).means("seconds between two taps");
+    c.field("demoSeconds", &DemoPilot::demoSeconds).means("game seconds after which it sums up and ends the run; 0 plays on");
+    c.state("shotsFired", &DemoPilot::shotsFired).means("rounds, pellets' pulls, throws and swings it made");
+    c.state("shotsByKind", &DemoPilot::shotsByKind).means("the same by weapon kind, in the order first used");
+    c.state("kills", &DemoPilot::kills).means("enemies it saw alive that are gone");
+    c.state("reloads", &DemoPilot::reloads).means("taps on the reload button");
+    c.state("swaps", &DemoPilot::swaps).means("taps on the next-weapon button");
+    c.state("pickups", &DemoPilot::pickups).means("pick-ups it went for that were taken");
+    c.state("hitsTaken", &DemoPilot::hitsTaken).means("times the player's health fell");
+    c.state("doing", &DemoPilot::doing).means("what it is about: fight, reload, swap, pick-up, use, route, dead, over");
+    c.state("target", &DemoPilot::target).means("the enemy it fights");
+    c.state("routeIndex", &DemoPilot::routeIndex).means("the route point it walks to");
+    c.state("used", &DemoPilot::used).means("entries of useFirst done");
+    c.state("over", &DemoPilot::over).means("the demo has ended");
+    c.state("deaths", &DemoPilot::deaths).means("times the player died");
     c.method<&DemoPilot::Summary>("Summary");
     c.method<&DemoPilot::OnApplicationQuit>("OnApplicationQuit");
     c.validate([](const DemoPilot& p, std::vector<FieldProblem>& out) {
@@ -79,6 +104,9 @@ RM_DESCRIBE(DemoPilot, "DemoPilot") {
             out.push_back({"retreatDistance", "must not exceed keepDistance, or the pilot walks to and fro"});
         if (p.tapGap < 0) out.push_back({"tapGap", "must not be negative"});
         if (p.demoSeconds < 0) out.push_back({"demoSeconds", "must not be negative (0 plays on)"});
+        if (p.throwPower <= 0.5f || p.throwPower > 1)
+            out.push_back({"throwPower", "must lie above 0.5 (a grenade let go at half or less is not thrown) and at most 1"});
+        if (p.blastDistance < 0) out.push_back({"blastDistance", "must not be negative"});
     });
 }
 
@@ -110,21 +138,26 @@ Vec3 middleOf(const SceneObject& o) {
     return any ? b.centre() : o.position();
 }
 
-bool hasAmmo(const WeaponScriptNEW* w) { return w && (w->bulletsLeft > 0 || w->magazines > 0); }
-
 // Spare ammunition counted in magazines, whichever way the weapon counts it.
 int spareMagazines(const WeaponScriptNEW& w) {
     if (w.ammoMode == WeaponScriptNEW::Ammo::Bullets) return w.bulletsPerMag > 0 ? w.magazines / w.bulletsPerMag : 0;
     return w.magazines;
 }
 
-std::string fixed(double v, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
+std::string weaponName(const SceneObject& o) {
+    if (auto* w = o.getComponent<WeaponScriptNEW>(); w && !w->Name.empty()) return w->Name;
+    return o.name();
 }
 
-std::string nameOf(const WeaponScriptNEW& w) { return w.Name.empty() ? w.object().name() : w.Name; }
+const char* modeLabel(WeaponScriptNEW::fireMode m) {
+    using M = WeaponScriptNEW::fireMode;
+    switch (m) {
+    case M::auto_: return "firearm (auto)";
+    case M::burst: return "firearm (burst)";
+    case M::launcher: return "grenade launcher";
+    default: return "firearm (semi)";
+    }
+}
 
 // The pilot's counts for the whole run: a death restarts the level, and with it the pilot, whose
 // summary still covers every life.
@@ -133,31 +166,101 @@ struct DemoTally {
     int shotsFired = 0, kills = 0, reloads = 0, swaps = 0, pickups = 0, hitsTaken = 0, deaths = 0;
 };
 
+template <class T>
+ScreenTexture* buttonIn(World& world) {
+    for (T* b : world.objectsOfType<T>())
+        if (auto* s = b->object().template getComponent<ScreenTexture>()) return s;
+    return nullptr;
+}
+
+template <class T>
+T* firstIn(World& world) {
+    for (T* c : world.objectsOfType<T>()) return c;
+    return nullptr;
+}
+
 }  // namespace
 
-void DemoPilot::say(const std::string& text) const { log().info("[" + fixed(time().time, 2) + "] " + text); }
+void DemoPilot::say(const std::string& text) const { demo::say(time().time, text); }
 
-void DemoPilot::start() {
-    Input& in = input();
-    input_ = std::dynamic_pointer_cast<DemoInput>(in.sharedSource());
-    if (!input_) {
-        input_ = std::make_shared<DemoInput>(in.sharedSource());
-        in.setSource(input_);
-    }
+// Whatever the scene left unset is the level's own: the first of each kind, as a person finds the
+// one player and the one set of buttons on the screen.
+void DemoPilot::bind() {
+    World& w = world();
+    bool any = false;
+    auto fill = [&](auto& ref, auto* found) {
+        if (!ref && found) {
+            ref = found;
+            any = true;
+        }
+    };
+    fill(look, firstIn<TouchLook>(w));
+    fill(weapons, firstIn<WeaponManager>(w));
+    fill(health, firstIn<PlayerDamageNew>(w));
+    fill(useRay, firstIn<FPSCcameraScript>(w));
+    fill(fireButton, buttonIn<FireButton>(w));
+    fill(reloadButton, buttonIn<ReloadButton>(w));
+    fill(swapButton, buttonIn<SwapNextButton>(w));
+    fill(pickupButton, buttonIn<PickupButton>(w));
+    fill(aimButton, buttonIn<AimingButton>(w));
+    fill(modeButton, buttonIn<SwitchModeButton>(w));
+    // Paths name what is in the level now: a level loaded anew has new objects.
+    if (!useFirstByName.empty()) useFirst.clear();
+    if (!routeByName.empty()) route.clear();
+    if (useFirst.empty())
+        for (const std::string& path : useFirstByName) {
+            if (SceneObject* o = w.find(path)) useFirst.emplace_back(*o);
+            else say("Demo pilot: nothing called \"" + path + "\" to use");
+        }
+    if (route.empty())
+        for (const std::string& path : routeByName) {
+            if (SceneObject* o = w.find(path)) route.emplace_back(*o);
+            else say("Demo pilot: no route point \"" + path + "\"");
+        }
+    bound_ = bound_ || any || !useFirstByName.empty() || !routeByName.empty();
+}
+
+// What it knows of one life in one level.
+void DemoPilot::begin() {
+    bind();
     hadPlayer_ = static_cast<bool>(look);
     if (!look) say("Demo pilot: no TouchLook to turn the view with; it does not play");
-    if (!weapons) say("Demo pilot: no WeaponManager; it will not fight");
+    if (look && !weapons) say("Demo pilot: no WeaponManager; it will not fight");
+    shots_.clear();
     if (weapons)
         for (const ObjectRef& w : weapons->weaponsInGame)
-            if (w)
-                if (auto* gun = w->getComponent<WeaponScriptNEW>()) ammo_.push_back({gun, gun->bulletsLeft, gun->projectiles});
+            if (SceneObject* o = w.get()) {
+                Shots s{w};
+                if (auto* gun = o->getComponent<WeaponScriptNEW>()) s.bullets = gun->bulletsLeft, s.projectiles = gun->projectiles;
+                else if (auto* sg = o->getComponent<ShotGunScriptNEW>()) s.bullets = sg->bulletsLeft;
+                else if (auto* sn = o->getComponent<SniperScript>()) s.bullets = sn->bulletsLeft;
+                else if (auto* gr = o->getComponent<GrenadeScript>()) s.projectiles = gr->grenadeCount;
+                else if (auto* pl = o->getComponent<ProjectileLauncher>()) s.projectiles = pl->ammoCount;
+                shots_.push_back(s);
+            }
     if (health) lastHealth_ = health->hitPoints;
     if (look) {
         lastSpot_ = look->playerObject()->position();
         spotTime_ = time().time;
     }
+    known_.clear();
+    goals_.clear();
+    begunAt_ = time().time;
+    lastHeld_ = nullptr;
+    used = 0;
+    routeIndex = 0;
+    deathTold_ = false;
+    lookDown_ = fireDown_ = tapDown_ = throwDown_ = rocketDown_ = false;
+    vertical_ = horizontal_ = 0;
+}
+
+void DemoPilot::start() {
+    input_ = DemoInput::over(input());
+    begin();
+    // A pilot placed in the level comes back with it after a death and carries its counts on; one
+    // kept across loads never left.
     DemoTally& tally = world().system<Device>().shared<DemoTally>();
-    if (tally.kept) {
+    if (tally.kept && !object().root()->keptAcrossLoads()) {
         shotsFired = tally.shotsFired;
         kills = tally.kills;
         reloads = tally.reloads;
@@ -184,13 +287,72 @@ bool DemoPilot::alive() const {
     return true;
 }
 
-WeaponScriptNEW* DemoPilot::held() const {
-    if (!weapons) return nullptr;
+DemoPilot::Arm DemoPilot::armOf(SceneObject* o) {
+    Arm a;
+    if (!o) return a;
+    a.object = o;
+    if (auto* w = o->getComponent<WeaponScriptNEW>()) {
+        using M = WeaponScriptNEW::fireMode;
+        a.kind = Arm::Firearm;
+        bool launcher = w->currentMode == M::launcher;
+        a.ready = w->selected && !w->reloading && !w->draw && !w->bursting;
+        a.rounds = launcher ? w->projectiles : w->bulletsLeft;
+        a.spare = launcher ? 0 : w->magazines;
+        a.range = w->range;
+        a.explosive = launcher;
+        a.aims = !launcher;
+        a.aimed = w->aimingc;
+        a.modes = w->secondMode != w->firstMode && w->secondMode != M::none;
+        a.label = modeLabel(w->currentMode);
+    } else if (auto* s = o->getComponent<ShotGunScriptNEW>()) {
+        a.kind = Arm::Shotgun;
+        a.ready = s->selected && !s->reloading && !s->draw;
+        a.rounds = s->bulletsLeft;
+        a.spare = s->magazines;
+        a.range = std::min(s->range, 30.0f);  // the pellets spread: close work
+        a.aims = true;
+        a.aimed = s->aimingc;
+        a.label = "shotgun";
+    } else if (auto* r = o->getComponent<SniperScript>()) {
+        a.kind = Arm::Scoped;
+        a.ready = r->selected && !r->reloading && !r->draw;
+        a.rounds = r->bulletsLeft;
+        a.spare = r->magazines;
+        a.range = r->range;
+        a.aims = true;
+        a.aimed = r->aimingc;
+        a.label = "scoped rifle";
+    } else if (auto* m = o->getComponent<MeleeScript>()) {
+        a.kind = Arm::Melee;
+        a.ready = m->selected && !m->inAttack;
+        a.rounds = 1;
+        a.range = m->meleeAttackRange;
+        a.label = "knife";
+    } else if (auto* g = o->getComponent<GrenadeScript>()) {
+        a.kind = Arm::Grenade;
+        a.ready = g->selected && !g->throwingGrenade;
+        a.rounds = g->grenadeCount;
+        a.range = 22;  // as far as a full charge carries
+        a.explosive = true;
+        a.label = "hand grenade";
+    } else if (auto* l = o->getComponent<ProjectileLauncher>()) {
+        a.kind = Arm::Rocket;
+        a.ready = o->activeInHierarchy() && l->enabled();
+        a.rounds = l->ammoCount;
+        a.range = 60;
+        a.explosive = true;
+        a.label = o->getComponent<RocketLauncher>() ? "rocket launcher" : "grenade launcher";
+    }
+    return a;
+}
+
+DemoPilot::Arm DemoPilot::hand() const {
+    if (!weapons) return {};
     int slot = weapons->weaponToSelect;
-    if (slot < 0 || slot >= static_cast<int>(weapons->weaponsInUse.size())) return nullptr;
+    if (slot < 0 || slot >= static_cast<int>(weapons->weaponsInUse.size())) return {};
     SceneObject* o = weapons->weaponsInUse[static_cast<std::size_t>(slot)].get();
-    if (!o || !o->activeInHierarchy()) return nullptr;
-    return o->getComponent<WeaponScriptNEW>();
+    if (!o || !o->activeInHierarchy()) return {};
+    return armOf(o);
 }
 
 SceneObject* DemoPilot::eye() const {
@@ -199,14 +361,15 @@ SceneObject* DemoPilot::eye() const {
     return look->playerObject();
 }
 
-// Shots leave from the weapon's parent along the weapon's forward axis.
+// Shots leave from the weapon's parent along the weapon's forward axis; the scoped rifle's along
+// the main camera's.
 Vec3 DemoPilot::aimOrigin() const {
-    if (WeaponScriptNEW* w = held(); w && w->object().parent()) return w->object().parent()->position();
+    if (Arm a = hand(); a && a.kind != Arm::Scoped && a.object->parent()) return a.object->parent()->position();
     return eye()->position();
 }
 
 Vec3 DemoPilot::aimForward() const {
-    if (WeaponScriptNEW* w = held()) return w->object().forward();
+    if (Arm a = hand(); a && a.kind != Arm::Scoped) return a.object->forward();
     return eye()->forward();
 }
 
@@ -242,10 +405,11 @@ SceneObject* DemoPilot::nearestZombie(float& distance) const {
     return best;
 }
 
-SceneObject* DemoPilot::wantedPickup(bool healthOnly) const {
+SceneObject* DemoPilot::wantedPickup(bool healthOnly, bool weaponsOnly) const {
     SceneObject* player = look->playerObject();
     Vec3 from = player->position();
-    WeaponScriptNEW* w = held();
+    Arm a = hand();
+    auto* gun = a.kind == Arm::Firearm ? a.object->getComponent<WeaponScriptNEW>() : nullptr;
     bool hurt = health && health->hitPoints < lowHealth;
     SceneObject* best = nullptr;
     float bestDistance = 0;
@@ -258,30 +422,35 @@ SceneObject* DemoPilot::wantedPickup(bool healthOnly) const {
         }
     };
     for (Pickup* p : world().objectsOfType<Pickup>()) {
-        if (!p->object().compareTag("Ammo")) continue;
+        if (weaponsOnly || !p->object().compareTag("Ammo")) continue;
         bool wanted = false;
         using T = PickupType;
         using M = WeaponScriptNEW::fireMode;
         if (healthOnly && p->pickupType != T::Health) continue;
         switch (p->pickupType) {
         case T::Health: wanted = hurt; break;
-        case T::RifleMagazines: wanted = w && w->firstMode == M::auto_ && spareMagazines(*w) <= lowAmmo; break;
-        case T::PistolMagazines: wanted = w && w->firstMode == M::semi && spareMagazines(*w) <= lowAmmo; break;
-        case T::Projectiles: wanted = w && w->secondMode == M::launcher && w->projectiles <= lowAmmo; break;
-        case T::Rockets: wanted = w && w->firstMode == M::launcher && w->projectiles <= lowAmmo; break;
+        case T::RifleMagazines: wanted = gun && gun->firstMode == M::auto_ && spareMagazines(*gun) <= lowAmmo; break;
+        case T::PistolMagazines: wanted = gun && gun->firstMode == M::semi && spareMagazines(*gun) <= lowAmmo; break;
+        case T::Projectiles: wanted = gun && gun->secondMode == M::launcher && gun->projectiles <= lowAmmo; break;
+        case T::Rockets: wanted = a.kind == Arm::Rocket && a.rounds <= lowAmmo; break;
+        case T::Shells: wanted = a.kind == Arm::Shotgun && a.spare <= lowAmmo; break;
         default: break;
         }
         if (wanted) consider(p->object());
     }
-    if (hurt)
+    if (hurt && !weaponsOnly)
         for (Medic* m : world().objectsOfType<Medic>()) consider(m->object());
-    if (weapons && !healthOnly) {
+    // A weapon picked up takes the place of the one in hand: that one is used first.
+    bool handDone = !a || firedWithHeld_ > 0 || !hasAmmo(a);
+    if (weapons && !healthOnly && handDone) {
         const auto& inGame = weapons->weaponsInGame;
         for (WeaponIndex* wi : world().objectsOfType<WeaponIndex>()) {
             int n = wi->setWeapon;
             if (n < 0 || n >= static_cast<int>(inGame.size()) || !inGame[static_cast<std::size_t>(n)]) continue;
             if (wi->object().isChildOf(*player) || &wi->object() == inGame[static_cast<std::size_t>(n)].get()) continue;
             if (std::find(triedWeapons_.begin(), triedWeapons_.end(), n) != triedWeapons_.end()) continue;
+            // Only what it can fire by touch is worth carrying.
+            if (!armOf(inGame[static_cast<std::size_t>(n)].get())) continue;
             const auto& inUse = weapons->weaponsInUse;
             if (std::find(inUse.begin(), inUse.end(), inGame[static_cast<std::size_t>(n)]) != inUse.end()) continue;
             consider(wi->object());
@@ -312,52 +481,133 @@ void DemoPilot::walkTo(Plan& p, Vec3 point) {
 }
 
 void DemoPilot::fight(Plan& p, SceneObject& zombie, float distance) {
+    Arm a = hand();
     Vec3 from = aimOrigin();
     Vec3 at = middleOf(zombie);
     aimAt(p, from, at);
-    WeaponScriptNEW* w = held();
-    bool ready = w && w->selected && !w->reloading && w->bulletsLeft > 0 && distance <= w->range;
-    p.fire = ready && math::angle(aimForward(), at - from) <= aimTolerance;
-    if (distance > keepDistance) p.vertical = 1;
-    else if (distance < retreatDistance) p.vertical = -1;
+    if (a.kind == Arm::Grenade) p.pitch = std::max(p.pitch - 12.0f, look->minimumY);  // a throw arcs: aim above
+    float keep = keepDistance, back = retreatDistance;
+    if (a.kind == Arm::Melee) keep = a.range * 0.6f, back = 0;
+    // With an explosive it waits for targets to come in range and backs away from nearer ones;
+    // those that stay too close make it change weapon.
+    if (a.explosive) keep = std::min(sightRange, a.range), back = blastDistance;
+    if (distance > keep) p.vertical = 1;
+    else if (distance < back) p.vertical = -1;
+    // A grenade on its charge is let go at its power, wherever the target went.
+    if (throwDown_) {
+        auto* g = a.object ? a.object->getComponent<GrenadeScript>() : nullptr;
+        p.throwHeld = g && g->thePower < throwPower * g->powerBarFullWidth;
+        return;
+    }
+    bool reach = distance <= a.range && (!a.explosive || distance >= blastDistance);
+    // A knife's swing and a grenade's arc forgive more than a shot; a throw is judged on the flat.
+    float tolerance = a.kind == Arm::Melee ? aimTolerance * 4 : aimTolerance;
+    Vec3 forward = aimForward(), line = at - from;
+    if (a.kind == Arm::Grenade) tolerance = 10, forward = flat(look->playerObject()->forward()), line = flat(line);
+    bool onTarget = math::angle(forward, line) <= tolerance;
+    if (!a || !a.ready || a.rounds <= 0 || !reach || !onTarget) return;
+    switch (a.kind) {
+    case Arm::Grenade: p.throwHeld = true; break;
+    case Arm::Rocket: p.rocketHeld = true; break;
+    default: p.fire = true; break;
+    }
 }
 
-WeaponScriptNEW* DemoPilot::nextWeapon() const {
-    if (!weapons || weapons->weaponsInUse.size() < 2) return nullptr;
+DemoPilot::Arm DemoPilot::nextWeapon() const {
+    if (!weapons || weapons->weaponsInUse.size() < 2) return {};
     std::size_t next = static_cast<std::size_t>(weapons->weaponToSelect + 1) % weapons->weaponsInUse.size();
-    SceneObject* o = weapons->weaponsInUse[next].get();
-    return o ? o->getComponent<WeaponScriptNEW>() : nullptr;
+    return armOf(weapons->weaponsInUse[next].get());
 }
+
+bool DemoPilot::hasAmmo(const Arm& a) { return a && (a.rounds > 0 || a.spare > 0); }
 
 // Still able to fight: the weapon in hand has rounds, or the next one has; or a switch is under
 // way, which is waited for.
 bool DemoPilot::armed() const {
-    WeaponScriptNEW* w = held();
-    return !w || !w->selected || hasAmmo(w) || hasAmmo(nextWeapon());
+    Arm a = hand();
+    return !a.object || !a.ready || hasAmmo(a) || hasAmmo(nextWeapon());
 }
 
 bool DemoPilot::manageWeapon(Plan& p, bool inFight) {
-    WeaponScriptNEW* w = held();
-    if (!w || !w->selected || w->reloading || w->draw || !weapons) return false;
+    if (!weapons) return false;
+    Arm a = hand();
+    // A weapon it cannot fire by touch (a desktop one) is put away at once.
+    if (!a && weapons->canSwitch && swapButton && hasAmmo(nextWeapon()) && time().time - heldSince_ > 1.0) {
+        p.tap = swapButton.get();
+        return true;
+    }
+    if (!a || !a.ready || throwDown_) return false;
     // Swapping to an empty weapon helps nobody.
-    bool canSwap = weapons->canSwitch && hasAmmo(nextWeapon());
-    if (w->bulletsLeft <= 0) {
-        if (w->magazines > 0 && reloadButton) {
+    bool canSwap = weapons->canSwitch && hasAmmo(nextWeapon()) && swapButton;
+    auto* gun = a.kind == Arm::Firearm ? a.object->getComponent<WeaponScriptNEW>() : nullptr;
+    bool inLauncherMode = gun && gun->currentMode == WeaponScriptNEW::fireMode::launcher;
+    if (a.rounds <= 0) {
+        if (inLauncherMode && modeButton && gun->canSwicthMode) {
+            p.tap = modeButton.get();
+            return true;
+        }
+        if (a.spare > 0 && reloadButton) {
             p.tap = reloadButton.get();
             return true;
         }
-        if (canSwap && swapButton) {
+        if (canSwap) {
             p.tap = swapButton.get();
             return true;
         }
         return false;
     }
-    if (inFight) return false;
-    if (w->magazines > 0 && reloadButton && w->bulletsLeft < idleReload * static_cast<float>(w->bulletsPerMag)) {
-        p.tap = reloadButton.get();
+    double held = time().time - heldSince_;
+    if (inFight) {
+        float d = target ? math::distance(aimOrigin(), middleOf(*target)) : 0;
+        // The second mode after its share of shots, and back; a launcher round never at close range.
+        if (gun && a.modes && modeButton && gun->canSwicthMode) {
+            bool closeForLauncher = d < blastDistance;
+            bool wantSwitch = (modeEvery > 0 && modeShots_ >= modeEvery) || (inLauncherMode && closeForLauncher);
+            bool toLauncher = gun->currentMode != WeaponScriptNEW::fireMode::launcher && gun->secondMode == WeaponScriptNEW::fireMode::launcher;
+            if (toLauncher && (closeForLauncher || gun->projectiles <= 0)) wantSwitch = false;
+            if (wantSwitch) {
+                p.tap = modeButton.get();
+                return true;
+            }
+        }
+        if (a.aims && aimButton && aimDistance > 0) {
+            bool want = a.kind == Arm::Scoped || d > aimDistance;
+            if (want != a.aimed) {
+                p.tap = aimButton.get();
+                return true;
+            }
+        }
+        // A weapon is given its chance: swapped once it has fired, or after long enough without.
+        // An explosive is no use on an enemy this close (a farther one it backs away from): something else.
+        if (a.explosive && d < std::max(retreatDistance * 2, blastDistance * 0.7f) && held > 2.0 && canSwap && !inLauncherMode) {
+            p.tap = swapButton.get();
+            return true;
+        }
+        // A far target is what an explosive is for: the next weapon, if it is one.
+        if (swapInFight > 0 && canSwap && !a.explosive && firedWithHeld_ > 0 && d >= 2 * blastDistance && nextWeapon().explosive) {
+            p.tap = swapButton.get();
+            return true;
+        }
+        if (swapInFight > 0 && canSwap && held >= (firedWithHeld_ > 0 ? swapInFight : 3 * swapInFight)) {
+            p.tap = swapButton.get();
+            return true;
+        }
+        return false;
+    }
+    if (a.aimed && aimButton) {  // walking about at the hip
+        p.tap = aimButton.get();
         return true;
     }
-    if (swapEvery > 0 && canSwap && swapButton && time().time - heldSince_ >= swapEvery) {
+    if (a.spare > 0 && reloadButton && (a.kind == Arm::Firearm || a.kind == Arm::Shotgun || a.kind == Arm::Scoped) && !inLauncherMode) {
+        int full = gun ? gun->bulletsPerMag : 0;
+        if (auto* sg = a.object->getComponent<ShotGunScriptNEW>()) full = sg->bulletsPerMag;
+        if (auto* sn = a.object->getComponent<SniperScript>()) full = sn->bulletsPerMag;
+        if (a.rounds < idleReload * static_cast<float>(full)) {
+            p.tap = reloadButton.get();
+            return true;
+        }
+    }
+    if (swapEvery > 0 && canSwap && held >= (firedWithHeld_ > 0 ? swapEvery : 3 * swapEvery)) {
         p.tap = swapButton.get();
         return true;
     }
@@ -387,7 +637,10 @@ void DemoPilot::collect(Plan& p, SceneObject& item) {
 
 void DemoPilot::goFor(Plan& p, SceneObject& item) {
     auto it = std::find_if(goals_.begin(), goals_.end(), [&](const Goal& g) { return g.item.get() == &item; });
-    if (it == goals_.end()) goals_.push_back({&item, item.name(), time().time});
+    if (it == goals_.end()) {
+        auto* wi = item.getComponent<WeaponIndex>();
+        goals_.push_back({&item, item.name(), time().time, wi ? wi->setWeapon : -1});
+    }
     else it->lastWanted = time().time;
     collect(p, item);
 }
@@ -409,10 +662,59 @@ void DemoPilot::wander(Plan& p) {
     p.pitch = 0;
 }
 
+void DemoPilot::countShot(const std::string& kind, int n) {
+    if (n <= 0) return;
+    shotsFired += n;
+    firedWithHeld_ += n;
+    auto it = std::find_if(byKind_.begin(), byKind_.end(), [&](const auto& k) { return k.first == kind; });
+    if (it == byKind_.end()) byKind_.emplace_back(kind, n);
+    else it->second += n;
+    shotsByKind.clear();
+    for (auto& [k, count] : byKind_) shotsByKind += (shotsByKind.empty() ? "" : ", ") + k + " " + std::to_string(count);
+}
+
+// What each carried weapon spent since the last frame, by the kind it was fired as.
+void DemoPilot::countShots() {
+    for (Shots& s : shots_) {
+        SceneObject* o = s.weapon.get();
+        if (!o) continue;
+        if (auto* gun = o->getComponent<WeaponScriptNEW>()) {
+            using M = WeaponScriptNEW::fireMode;
+            M bulletMode = gun->currentMode == M::launcher ? gun->firstMode : gun->currentMode;
+            if (gun->bulletsLeft < s.bullets) countShot(modeLabel(bulletMode), s.bullets - gun->bulletsLeft);
+            if (gun->projectiles < s.projectiles) countShot("grenade launcher", s.projectiles - gun->projectiles);
+            if (gun->bulletsLeft < s.bullets && o == lastHeld_.get()) modeShots_ += s.bullets - gun->bulletsLeft;
+            if (gun->projectiles < s.projectiles && o == lastHeld_.get()) modeShots_ += s.projectiles - gun->projectiles;
+            s.bullets = gun->bulletsLeft;
+            s.projectiles = gun->projectiles;
+            if (o == lastHeld_.get() && static_cast<int>(gun->currentMode) != lastMode_) {
+                if (lastMode_ >= 0) say("switches the " + weaponName(*o) + " to " + modeLabel(gun->currentMode));
+                lastMode_ = static_cast<int>(gun->currentMode);
+                modeShots_ = 0;
+            }
+        } else if (auto* sg = o->getComponent<ShotGunScriptNEW>()) {
+            if (sg->bulletsLeft < s.bullets) countShot("shotgun", s.bullets - sg->bulletsLeft);
+            s.bullets = sg->bulletsLeft;
+        } else if (auto* sn = o->getComponent<SniperScript>()) {
+            if (sn->bulletsLeft < s.bullets) countShot("scoped rifle", s.bullets - sn->bulletsLeft);
+            s.bullets = sn->bulletsLeft;
+        } else if (auto* m = o->getComponent<MeleeScript>()) {
+            if (m->inAttack && !s.attacking) countShot("knife", 1);
+            s.attacking = m->inAttack;
+        } else if (auto* g = o->getComponent<GrenadeScript>()) {
+            if (g->grenadeCount < s.projectiles) countShot("hand grenade", s.projectiles - g->grenadeCount);
+            s.projectiles = g->grenadeCount;
+        } else if (auto* l = o->getComponent<ProjectileLauncher>()) {
+            if (l->ammoCount < s.projectiles) countShot(armOf(o).label, s.projectiles - l->ammoCount);
+            s.projectiles = l->ammoCount;
+        }
+    }
+}
+
 void DemoPilot::count() {
     double now = time().time;
     ScoreManager* score = ScoreManager::find(world());
-    // Zombies seen alive that are gone now were killed.
+    // Enemies seen alive that are gone now were killed.
     for (auto it = known_.begin(); it != known_.end();) {
         if (it->body) {
             ++it;
@@ -434,19 +736,18 @@ void DemoPilot::count() {
         if (!it->item) {
             ++pickups;
             say("picks up " + it->name);
+            if (it->weapon >= 0) {
+                if (std::find(triedWeapons_.begin(), triedWeapons_.end(), it->weapon) == triedWeapons_.end())
+                    triedWeapons_.push_back(it->weapon);
+                firedWithHeld_ = 0;  // the new one is to be used before the next is fetched
+            }
         } else if (now - it->lastWanted < 2.0) {
             ++it;
             continue;
         }
         it = goals_.erase(it);
     }
-    for (Ammo& a : ammo_) {
-        if (!a.gun) continue;
-        if (a.gun->bulletsLeft < a.bullets) shotsFired += a.bullets - a.gun->bulletsLeft;
-        if (a.gun->projectiles < a.projectiles) shotsFired += a.projectiles - a.gun->projectiles;
-        a.bullets = a.gun->bulletsLeft;
-        a.projectiles = a.gun->projectiles;
-    }
+    countShots();
     if (health && lastHealth_ > 0) {
         float hp = health->hitPoints;
         if (hp < lastHealth_ - 0.5f) {
@@ -457,20 +758,40 @@ void DemoPilot::count() {
         }
         lastHealth_ = hp;
     }
-    WeaponScriptNEW* w = held();
-    if (w && w->selected && lastHeld_.get() != w) {
-        say("draws the " + nameOf(*w) + ": " + std::to_string(w->bulletsLeft) + " in the magazine, " +
-            std::to_string(w->magazines) + " spare");
-        lastHeld_ = w;
+    Arm a = hand();
+    SceneObject* o = a.object;
+    if (!o && weapons) {
+        int slot = weapons->weaponToSelect;
+        if (slot >= 0 && slot < static_cast<int>(weapons->weaponsInUse.size()))
+            if (SceneObject* w = weapons->weaponsInUse[static_cast<std::size_t>(slot)].get(); w && w->activeInHierarchy()) o = w;
+    }
+    if (o && lastHeld_.get() != o && (!a || a.ready)) {
+        std::string line = "draws the " + weaponName(*o);
+        if (a && a.kind != Arm::Melee) line += ": " + std::to_string(a.rounds) + (a.kind == Arm::Grenade || a.kind == Arm::Rocket ? " left" : " in the magazine, " + std::to_string(a.spare) + " spare");
+        else if (!a) line += ", which it cannot fire by touch";
+        say(line);
+        lastHeld_ = o;
         heldSince_ = now;
-        if (auto* wi = w->object().getComponent<WeaponIndex>())
+        firedWithHeld_ = 0;
+        lastMode_ = -1;
+        modeShots_ = 0;
+        if (auto* gun = o->getComponent<WeaponScriptNEW>()) lastMode_ = static_cast<int>(gun->currentMode);
+        if (auto* wi = o->getComponent<WeaponIndex>())
             if (std::find(triedWeapons_.begin(), triedWeapons_.end(), wi->setWeapon) == triedWeapons_.end())
                 triedWeapons_.push_back(wi->setWeapon);
     }
 }
 
 void DemoPilot::lateUpdate() {
-    if (over || !input_ || !hadPlayer_) return;
+    if (over || !input_) return;
+    // A pilot that outlives its level (kept across loads) finds the player of the level loaded
+    // anew after a death.
+    if (bound_ && hadPlayer_ && !look) {
+        releaseAll();
+        begin();
+        if (look) say("the level begins again");
+    }
+    if (!hadPlayer_) return;
     count();
     keepTally();
     if (demoSeconds > 0 && time().time + time().deltaTime >= demoSeconds - 1e-6) {
@@ -501,15 +822,20 @@ void DemoPilot::lateUpdate() {
         // Hurt: first aid before anything else, fighting or not.
         doing.assign("pick-up ").append(aid->name());  // in place: this runs every frame
         goFor(p, *aid);
-    } else if (SceneObject* thing = nextToUse()) {
+    } else if (SceneObject* found = fetchAfter > 0 && time().time - begunAt_ >= fetchAfter && !throwDown_ ? wantedPickup(false, true) : nullptr) {
+        // Late in the level, weapons lying about that it has not used come before fighting.
+        doing.assign("pick-up ").append(found->name());
+        goFor(p, *found);
+    } else if (SceneObject* thing = nextToUse(); thing && !throwDown_ && !(zombie && distance < keepDistance && armed())) {
+        // Things to use come first, but for an enemy already close: a person fends it off.
         doing.assign("use ").append(thing->name());
         use(p, *thing);
     } else if (zombie && armed()) {
         doing = "fight";
         fight(p, *zombie, distance);
-        if (manageWeapon(p, true)) p.fire = false;
+        if (manageWeapon(p, true)) p.fire = p.rocketHeld = false;
     } else if (manageWeapon(p, false)) {
-        doing = p.tap == reloadButton.get() ? "reload" : "swap";
+        doing = p.tap == reloadButton.get() ? "reload" : p.tap == swapButton.get() ? "swap" : "aim";
     } else if (SceneObject* item = wantedPickup()) {
         doing.assign("pick-up ").append(item->name());
         goFor(p, *item);
@@ -534,7 +860,12 @@ SceneObject* DemoPilot::nextToUse() const {
 
 void DemoPilot::use(Plan& p, SceneObject& thing) {
     walkTo(p, thing.position());
+    // The hint is on, and it is this thing the ray is on (the hint for the last may linger).
     if (!useRay->showGui) return;
+    RaycastHit hit;
+    SceneObject& ray = useRay->object();
+    if (!PhysicsWorld::of(world()).rayCast(ray.position(), ray.forward(), hit, useRay->maxRayDistance, useRay->layerMask)) return;
+    if (Collider* c = hit.collider.get(); !c || !c->object().isChildOf(thing)) return;
     say("uses " + thing.name());
     input_->buttonDown("Fire");
     usePressed_ = true;
@@ -599,6 +930,16 @@ void DemoPilot::apply(const Plan& plan) {
         else input_->touchUp(kFireFinger);
         fireDown_ = p.fire;
     }
+    if (p.throwHeld != throwDown_ && !usePressed_) {
+        if (p.throwHeld) input_->buttonDown("Fire");
+        else input_->buttonUp("Fire");
+        throwDown_ = p.throwHeld;
+    }
+    if (p.rocketHeld != rocketDown_) {
+        if (p.rocketHeld) input_->buttonDown("Fire1");
+        else input_->buttonUp("Fire1");
+        rocketDown_ = p.rocketHeld;
+    }
 
     if (p.vertical != vertical_) input_->axis("Vertical", vertical_ = p.vertical);
     if (p.horizontal != horizontal_) input_->axis("Horizontal", horizontal_ = p.horizontal);
@@ -611,13 +952,15 @@ void DemoPilot::apply(const Plan& plan) {
         input_->touchDown(kTapFinger, middleOf(p.tap->pixelInset));
         tapDown_ = true;
         nextTap_ = now + tapGap;
-        WeaponScriptNEW* w = held();
+        Arm a = hand();
         if (p.tap == reloadButton.get()) {
             ++reloads;
-            if (w) say("reloads the " + nameOf(*w) + ": " + std::to_string(w->magazines) + " spare");
+            if (a) say("reloads the " + weaponName(*a.object) + ": " + std::to_string(a.spare) + " spare");
         } else if (p.tap == swapButton.get()) {
             ++swaps;
             say("swaps to the next weapon");
+        } else if (p.tap == aimButton.get() && a) {
+            say(a.aimed ? "lowers the " + weaponName(*a.object) : "aims the " + weaponName(*a.object));
         }
     }
 }
@@ -628,8 +971,9 @@ void DemoPilot::releaseAll() {
     if (fireDown_) input_->touchUp(kFireFinger);
     if (tapDown_) input_->touchUp(kTapFinger);
     lookDown_ = fireDown_ = tapDown_ = false;
-    if (usePressed_) input_->buttonUp("Fire");
-    usePressed_ = false;
+    if (usePressed_ || throwDown_) input_->buttonUp("Fire");
+    if (rocketDown_) input_->buttonUp("Fire1");
+    usePressed_ = throwDown_ = rocketDown_ = false;
     if (vertical_ != 0) input_->axis("Vertical", vertical_ = 0);
     if (horizontal_ != 0) input_->axis("Horizontal", horizontal_ = 0);
 }
@@ -653,8 +997,8 @@ void DemoPilot::sumUp(double gameSeconds) {
 }
 
 void DemoPilot::OnApplicationQuit() {
-    // A run that ends before the demo does still gets its summary.
-    if (over) return;
+    // A run that ends before the demo does still gets its summary; a tour sums up by its stages.
+    if (over || (demoSeconds <= 0 && object().root()->keptAcrossLoads())) return;
     over = true;
     releaseAll();
     sumUp(time().time);  // the run is over: the clock already stands at its end

@@ -1,20 +1,31 @@
 #pragma once
-// The demo pilot plays a level the way a person does, through the touch screen and the walking
-// axes (and "Fire" to use things) only: it drags a finger across the view to turn toward the nearest zombie it can see,
-// holds the fire button while its sights are on it, taps reload when the magazine is empty, taps
-// the next-weapon button when a weapon is spent (and now and then to show the others), walks to
-// ammunition, health and weapons lying in the level and taps pick-up while looking at them, and
-// otherwise walks a route. Before fighting it goes up to the things it is told to use first (a
-// door) and uses each once with "Fire" when the use ray's hint comes on. It never calls a weapon
-// or the manager: every action goes through the buttons' rectangles and the view-turning drag, so
-// the whole chain from touch to score runs.
+// The demo pilot plays a level the way a person does, through the touch screen, the walking axes
+// and the desktop buttons ("Fire" to use things and throw grenades, "Fire1" for the rocket
+// launcher) only: it drags a finger across the view to turn toward the nearest enemy it can see,
+// fires the weapon in hand the way that weapon is fired (the fire button held for firearms, the
+// shotgun, the scoped rifle and the knife; "Fire" held and let go to throw; "Fire1" held for
+// rockets), taps the aim button for far targets (the scoped rifle always aims), taps the mode
+// button after a number of shots in one mode (a launcher mode only at a safe distance), taps
+// reload when the magazine is empty, taps the next-weapon button when a weapon is spent (and
+// after a while with one weapon, to use them all), walks to ammunition, health and weapons lying
+// in the level and taps pick-up while looking at them, and otherwise walks a route. Before
+// fighting it goes up to the things it is told to use first (a door, a lift's button) and uses
+// each once with "Fire" when the use ray's hint comes on. It never calls a weapon or the manager:
+// every action goes through the buttons' rectangles and the view-turning drag, so the whole chain
+// from touch to score runs.
 //
 // It decides in its late entry, when the frame's shots, hits and moves are done, and queues the
 // next frame's input into the input source it installed over the level's own (a timeline, if
 // any); the touches therefore arrive at the start of the next frame, like a person's.
 //
 // What it reads, as a player reads the screen: its weapon's ammunition and whether it is ready,
-// the player's health, where zombies and pick-ups are and whether a line of sight reaches them.
+// the player's health, where enemies and pick-ups are and whether a line of sight reaches them.
+//
+// What it plays with may be set in the scene; whatever is left unset it finds in the level when it
+// starts (the first view turner, weapon manager, player health, use ray and touch buttons), and
+// the route and the things to use may be named by path (`routeByName`, `useFirstByName`) for a
+// pilot that comes from another scene (the tour's, kept across loads). Such a pilot finds them
+// again when the level is loaded anew after a death.
 //
 // With `demoSeconds` set it ends the run after that much game time and writes a summary to the
 // log: game time, kills, score and rank, shots fired, reloads, swaps and pick-ups, and the
@@ -54,11 +65,14 @@ public:
     rm::Ref<rm::ScreenTexture> reloadButton;
     rm::Ref<rm::ScreenTexture> swapButton;
     rm::Ref<rm::ScreenTexture> pickupButton;
+    rm::Ref<rm::ScreenTexture> aimButton;
+    rm::Ref<rm::ScreenTexture> modeButton;
     // The player's use ray, and what to go up to and use with it first (doors, lift buttons), in
     // turn, before anything but first aid: the pilot walks at each until the ray's hint comes on
     // and presses "Fire" once, as a person taps to use what they face.
     rm::Ref<FPSCcameraScript> useRay;
     std::vector<rm::ObjectRef> useFirst;
+    std::vector<std::string> useFirstByName;  // the same by object path, found when it starts
     // Where the turning finger may go (pixels, origin bottom left): clear of every button.
     rm::Rect dragArea;
 
@@ -70,8 +84,15 @@ public:
     float keepDistance = 10;       // walks toward a target farther than this
     float retreatDistance = 4;     // backs away from a target nearer than this
     std::vector<rm::ObjectRef> route;  // walked in turn while nothing needs doing
+    std::vector<std::string> routeByName;  // the same by object path, found when it starts
     float arriveDistance = 1.5f;   // metres from a route point or pick-up that count as there
     float swapEvery = 0;           // seconds with one weapon, no zombie in sight, before trying the next; 0 never
+    float swapInFight = 0;         // seconds with one weapon in a fight before trying the next; 0 never
+    int modeEvery = 0;             // shots in one fire mode before tapping the mode button; 0 never
+    float aimDistance = 0;         // aims (the aim button) at targets farther than this; 0 never
+    float blastDistance = 7;       // explosives only at targets at least this far
+    float throwPower = 0.8f;       // share of the full charge at which a grenade is let go
+    float fetchAfter = 0;          // seconds into the level after which untried weapons lying about come before fighting; 0 never
     float idleReload = 0.5f;       // with no zombie in sight, reloads a magazine below this fraction
     float lowHealth = 50;          // hit points below which it goes for health
     int lowAmmo = 1;               // spare magazines (or projectiles) at or below which it goes for ammunition
@@ -86,6 +107,7 @@ public:
     int pickups = 0;
     int hitsTaken = 0;
     int deaths = 0;
+    std::string shotsByKind;  // "firearm (auto) 40, shotgun 3", in the order first fired
     std::string doing;  // what it is about, for dumps: "fight", "reload", "pick-up", "route", ...
     rm::ObjectRef target;
     int routeIndex = 0;
@@ -105,31 +127,54 @@ private:
     struct Plan {
         bool turn = false;
         float yaw = 0, pitch = 0;  // wanted view, degrees (TouchLook's yaw and pitch)
-        bool fire = false;
+        bool fire = false;         // the fire button held
+        bool throwHeld = false;    // "Fire" held to charge a grenade
+        bool rocketHeld = false;   // "Fire1" held
         rm::ScreenTexture* tap = nullptr;
         float vertical = 0, horizontal = 0;
+    };
+    // The weapon in an object, whatever its class, as the pilot reads it off the screen.
+    struct Arm {
+        enum Kind { None, Firearm, Shotgun, Scoped, Melee, Grenade, Rocket } kind = None;
+        rm::SceneObject* object = nullptr;
+        bool ready = false;       // drawn and not busy
+        int rounds = 0;           // what can be fired now
+        int spare = 0;            // what a reload brings
+        float range = 0;
+        bool explosive = false;   // keep blastDistance
+        bool aims = false, aimed = false;
+        bool modes = false;       // a firearm with a second mode
+        std::string label;        // the kind, for the shots by kind
+        explicit operator bool() const { return kind != None; }
+    };
+    struct Shots {
+        rm::ObjectRef weapon;
+        int bullets = 0, projectiles = 0, attacks = 0;
+        bool attacking = false;
     };
     struct Known {  // an enemy it has seen alive, to count it when it is gone
         rm::ObjectRef body;
         std::string name;
     };
-    struct Ammo {  // a carried weapon's last counts, to count what it fired
-        rm::Ref<WeaponScriptNEW> gun;
-        int bullets, projectiles;
-    };
 
     void say(const std::string& text) const;
     void count();
     bool alive() const;
-    WeaponScriptNEW* held() const;
-    WeaponScriptNEW* nextWeapon() const;  // in the slot a tap on the swap button draws
+    void bind();
+    void begin();
+    static Arm armOf(rm::SceneObject* o);
+    static bool hasAmmo(const Arm& a);
+    Arm hand() const;
+    Arm nextWeapon() const;  // in the slot a tap on the swap button draws
+    void countShot(const std::string& kind, int n);
+    void countShots();
     bool armed() const;
     rm::SceneObject* eye() const;
     rm::Vec3 aimOrigin() const;
     rm::Vec3 aimForward() const;
     bool inSight(rm::Vec3 from, rm::Vec3 point, const rm::SceneObject& owner) const;
     rm::SceneObject* nearestZombie(float& distance) const;
-    rm::SceneObject* wantedPickup(bool healthOnly = false) const;
+    rm::SceneObject* wantedPickup(bool healthOnly = false, bool weaponsOnly = false) const;
     void aimAt(Plan& p, rm::Vec3 from, rm::Vec3 point) const;
     void walkTo(Plan& p, rm::Vec3 point);
     void fight(Plan& p, rm::SceneObject& zombie, float distance);
@@ -148,13 +193,21 @@ private:
     std::shared_ptr<DemoInput> input_;
     bool usePressed_ = false;  // "Fire" is down for a use
     std::vector<Known> known_;
-    std::vector<Ammo> ammo_;
+    std::vector<Shots> shots_;
+    std::vector<std::pair<std::string, int>> byKind_;
+    bool bound_ = false;                // what it plays with was found in the level
+    int modeShots_ = 0;                 // shots in the current fire mode of the weapon in hand
+    int lastMode_ = -1;
+    double begunAt_ = 0;
+    int firedWithHeld_ = 0;             // shots since the weapon in hand was drawn
+    bool throwDown_ = false, rocketDown_ = false;
     std::vector<int> triedWeapons_;     // weapon numbers it has carried: not picked up again
-    rm::Ref<WeaponScriptNEW> lastHeld_;
+    rm::ObjectRef lastHeld_;
     struct Goal {  // a pick-up it went for, to count it once it is taken
         rm::ObjectRef item;
         std::string name;
         double lastWanted;
+        int weapon;  // the weapon number of a weapon lying about, -1 for the rest
     };
     std::vector<Goal> goals_;
     float lastHealth_ = 0;

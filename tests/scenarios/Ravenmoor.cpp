@@ -1,5 +1,8 @@
 #include "scenarios/Ravenmoor.h"
 
+#include "engine/storage/IntArrayStore.h"
+#include "engine/storage/SettingsDatabase.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,6 +123,13 @@ Json::Value readJson(const std::string& path) {
     if (!std::filesystem::exists(path)) ADD_FAILURE() << path << ": no such file";
     else if (!parse(slurp(path), v, errors)) ADD_FAILURE() << path << ": " << errors;
     return v;
+}
+
+std::optional<std::vector<int>> DataDir::unlocked() const {
+    rm::SettingsDatabase db(path / "settings.db");
+    auto text = db.getString("unlockedIds");
+    if (!text) return std::nullopt;
+    return rm::IntArrayStore::decode("unlockedIds", *text);
 }
 
 }  // namespace scenario

@@ -5,6 +5,7 @@
 #include <json/json.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ struct ScratchDir {
 // reads them back. A `run` or `play` without a --data-dir in ARGS gets a fresh data folder of its
 // own.
 Run ravenmoor(const std::vector<std::string>& args, bool trace = false, bool dump = false);
+
+// A fresh stored-settings folder for runs (`--data-dir`): a device that has never run the game.
+struct DataDir : ScratchDir {
+    DataDir() : ScratchDir("rm-data") {}
+    // The unlocked weapons as the settings file holds them; nullopt when the key is absent.
+    std::optional<std::vector<int>> unlocked() const;
+};
 
 // A whole file as text; empty when it cannot be read.
 std::string readText(const std::string& path);

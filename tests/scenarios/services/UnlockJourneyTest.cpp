@@ -5,8 +5,6 @@
 // back; the arena then carries those three of its nine weapons; a later menu has nothing left to
 // unlock there.
 // Checked on the log, the trace, the dump and the stored settings file itself.
-#include "engine/storage/IntArrayStore.h"
-#include "engine/storage/SettingsDatabase.h"
 #include "scenarios/Ravenmoor.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +19,7 @@ namespace {
 const std::string kScenes = std::string(RM_CONTENT_DIR) + "/scenes/";
 const std::string kFixtures = std::string(RM_FIXTURE_DIR) + "/services/";
 
-struct DataDir : scenario::ScratchDir {
-    DataDir() : ScratchDir("rm-unlock") {}
-    // The list as the file holds it; nullopt when the key is absent.
-    std::optional<std::vector<int>> unlocked() const {
-        rm::SettingsDatabase db(path / "settings.db");
-        auto text = db.getString("unlockedIds");
-        if (!text) return std::nullopt;
-        return rm::IntArrayStore::decode("unlockedIds", *text);
-    }
-};
+using scenario::DataDir;
 
 scenario::Run run(const DataDir& data, const std::string& scene, double seconds, const std::string& input = {}) {
     std::vector<std::string> args{"run", kScenes + scene, "--seconds", std::to_string(seconds), "--data-dir", data.path.string()};

@@ -1,0 +1,19 @@
+#pragma once
+// How the demo pilot, its stages and its tour write to the log: numbers with a fixed count of
+// decimals, and lines stamped with the game time they happen at ("[12.35] uses Door").
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <string>
+
+namespace demo {
+
+inline std::string fixed(double v, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+inline void say(double gameTime, const std::string& text) { rm::log().info("[" + fixed(gameTime, 2) + "] " + text); }
+
+}  // namespace demo
