@@ -5,12 +5,20 @@
 // frame to the end of the minute counted. It prints the allocations and bytes per counted frame
 // (mean, and the most in one frame), how many counted frames allocated nothing, and the run's
 // speed against real time. Run it pinned to one core: taskset -c 2 build/release/bench/bench_frame_allocations
+//
+// To find where a frame allocates, RM_ALLOC_BACKTRACE=F prints the call stack of every allocation
+// made in frame F (counted from the first frame; "all": every counted frame) to standard error, as
+// offsets into each library; bench/alloc_sites.sh turns them into function names and lines.
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 
 #include <chrono>
+#include <cstring>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +27,31 @@
 namespace {
 std::uint64_t g_count = 0;
 std::uint64_t g_bytes = 0;
-void* counted(std::size_t size) {
+bool g_backtraces = false;  // print the stack of each allocation (backtrace itself may allocate once)
+bool g_inBacktrace = false;
+void noteAllocation(std::size_t size) {
     ++g_count;
     g_bytes += size;
+    if (!g_backtraces || g_inBacktrace) return;
+    g_inBacktrace = true;
+    void* frames[32];
+    int n = backtrace(frames, 32);
+    char line[64];
+    int len = std::snprintf(line, sizeof line, "-- allocation of %zu bytes\n", size);
+    if (write(2, line, static_cast<std::size_t>(len)) < 0) {}
+    for (int i = 2; i < n; ++i) {
+        Dl_info info{};
+        if (!dladdr(frames[i], &info) || !info.dli_fname) continue;
+        // One before the return address, so addr2line names the calling line.
+        auto offset = reinterpret_cast<std::uintptr_t>(frames[i]) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
+        len = std::snprintf(line, sizeof line, "  +0x%zx ", static_cast<std::size_t>(offset));
+        if (write(2, line, static_cast<std::size_t>(len)) < 0 || write(2, info.dli_fname, std::strlen(info.dli_fname)) < 0 ||
+            write(2, "\n", 1) < 0) {}
+    }
+    g_inBacktrace = false;
+}
+void* counted(std::size_t size) {
+    noteAllocation(size);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -30,13 +60,11 @@ void* counted(std::size_t size) {
 void* operator new(std::size_t size) { return counted(size); }
 void* operator new[](std::size_t size) { return counted(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_count;
-    g_bytes += size;
+    noteAllocation(size);
     return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_count;
-    g_bytes += size;
+    noteAllocation(size);
     return std::malloc(size ? size : 1);
 }
 void operator delete(void* p) noexcept { std::free(p); }
@@ -57,13 +85,18 @@ int main() {
         std::fprintf(stderr, "the arena did not load\n");
         return 1;
     }
+    const char* traced = std::getenv("RM_ALLOC_BACKTRACE");
+    const bool traceAll = traced && std::strcmp(traced, "all") == 0;
+    const int tracedFrame = traced && !traceAll ? std::atoi(traced) : -1;
     auto start = std::chrono::steady_clock::now();
     for (int f = 0; f < kWarmUp; ++f) world.step();
     std::uint64_t total = 0, bytes = 0, most = 0, mostBytes = 0;
     int clean = 0, counted = 0;
     for (int f = kWarmUp; f < kFrames && !world.quitRequested(); ++f) {
         std::uint64_t c0 = g_count, b0 = g_bytes;
+        g_backtraces = traceAll || f == tracedFrame;
         world.step();
+        g_backtraces = false;
         std::uint64_t c = g_count - c0, b = g_bytes - b0;
         total += c;
         bytes += b;

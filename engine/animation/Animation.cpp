@@ -374,7 +374,8 @@ bool Animation::othersDone(const AnimationState& q) const {
 void Animation::applyPose() {
     // Higher layers first; within a layer weights above 1 in sum are scaled down; what the layers
     // leave over keeps the object's own pose (a clip fading in from nothing eases the object in).
-    std::vector<int> layers;
+    std::vector<int>& layers = poseLayers_;
+    layers.clear();
     for (auto& s : states_)
         if (s->enabled && s->weight > 0 && s->clip_ && (s->clip_->hasPositions() || s->clip_->hasRotations()))
             layers.push_back(s->layer);

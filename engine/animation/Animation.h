@@ -92,6 +92,7 @@ private:
     void dropStoppedClones();
 
     std::vector<std::unique_ptr<AnimationState>> states_;
+    std::vector<int> poseLayers_;  // applyPose's, kept for its storage
     WrapMode wrapMode_ = WrapMode::Default;
     double lastSample_ = 0;
     bool advancing_ = false;

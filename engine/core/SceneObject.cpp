@@ -119,7 +119,17 @@ bool SceneObject::isChildOf(const SceneObject& ancestor) const {
 }
 
 std::string SceneObject::path() const {
-    return parent_ ? parent_->path() + "/" + name_ : name_;
+    std::string out;
+    appendPath(out);
+    return out;
+}
+
+void SceneObject::appendPath(std::string& out) const {
+    if (parent_) {
+        parent_->appendPath(out);
+        out += '/';
+    }
+    out += name_;
 }
 
 void SceneObject::markPoseChanged() {

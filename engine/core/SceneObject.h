@@ -62,6 +62,7 @@ public:
     SceneObject* find(std::string_view path) const;
     bool isChildOf(const SceneObject& ancestor) const;  // itself counts
     std::string path() const;  // "Root/Child/This"
+    void appendPath(std::string& out) const;  // the same, added to out
 
     // Local pose.
     Vec3 localPosition() const { return localPosition_; }

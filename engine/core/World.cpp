@@ -107,11 +107,29 @@ void World::attachComponent(SceneObject& obj, std::unique_ptr<Component> c, cons
     if (obj.activeInHierarchy_) awakeComponent(*raw);
 }
 
+namespace {
+// A list taken whole for a walk, while what is added meanwhile gathers in the member again. The
+// member gets the spare's storage and the walked list's goes back to the spare, so once the frames
+// are warm neither side needs the heap (a nested take finds the spare empty and may).
+template <class T>
+struct TakenList {
+    TakenList(std::vector<T>& list, std::vector<T>& spare) : spare(spare) {
+        items.swap(spare);
+        items.swap(list);
+    }
+    ~TakenList() {
+        items.clear();
+        if (spare.capacity() < items.capacity()) spare.swap(items);
+    }
+    std::vector<T>& spare;
+    std::vector<T> items;
+};
+}  // namespace
+
 void World::endAwakeBatch() {
     if (awakeBatch_ == 0 || --awakeBatch_ > 0) return;
-    auto queue = std::move(awakeQueue_);
-    awakeQueue_.clear();
-    for (Component* c : queue)
+    TakenList<Component*> taken(awakeQueue_, spareComponents_);
+    for (Component* c : taken.items)
         if (!c->destroyed_ && c->object_->activeInHierarchy_) awakeComponent(*c);
 }
 
@@ -164,8 +182,7 @@ void World::activationChanged(SceneObject& obj, bool nowActive) {
     for (auto& s : systems_) s->objectActivationChanged(obj);
 }
 
-SceneObject* World::cloneTree(const SceneObject& src, SceneObject* parent,
-                              std::unordered_map<const SceneObject*, SceneObject*>& map,
+SceneObject* World::cloneTree(const SceneObject& src, SceneObject* parent, CopyMap& map,
                               std::vector<std::pair<Component*, const Component*>>& comps) {
     SceneObject& o = newObject(src.name_, parent, false);
     o.tag_ = src.tag_;
@@ -175,7 +192,7 @@ SceneObject* World::cloneTree(const SceneObject& src, SceneObject* parent,
     o.localPosition_ = src.localPosition_;
     o.localRotation_ = src.localRotation_;
     o.localScale_ = src.localScale_;
-    map[&src] = &o;
+    map.emplace_back(&src, &o);
     for (auto& sc : src.components_) {
         if (sc->destroyed_ || !sc->info_->create) continue;
         auto nc = sc->info_->create();
@@ -189,10 +206,12 @@ SceneObject* World::cloneTree(const SceneObject& src, SceneObject* parent,
     return &o;
 }
 
-static void remapValue(Value& v, const std::unordered_map<const SceneObject*, SceneObject*>& map) {
+// map is sorted by original: the look-up is a binary search.
+static void remapValue(Value& v, const World::CopyMap& map) {
     if (auto r = std::get_if<ObjectRef>(&v.v)) {
-        auto it = map.find(r->get());
-        if (it != map.end()) *r = ObjectRef(it->second);
+        const SceneObject* from = r->get();
+        auto it = std::lower_bound(map.begin(), map.end(), from, [](const auto& e, const SceneObject* k) { return e.first < k; });
+        if (from && it != map.end() && it->first == from) *r = ObjectRef(it->second);
     } else if (auto l = std::get_if<ValueList>(&v.v)) {
         for (auto& e : *l) remapValue(e, map);
     }
@@ -208,10 +227,15 @@ SceneObject* World::spawn(const SceneObject* original, Vec3 position, Quat rotat
                            : "Cannot spawn a copy: no template object is set");
         return nullptr;
     }
-    std::unordered_map<const SceneObject*, SceneObject*> map;
-    std::vector<std::pair<Component*, const Component*>> comps;
+    // Kept between spawns for their storage; a spawn made by an awake entry of this one comes
+    // after both are done with.
+    CopyMap& map = spawnMap_;
+    std::vector<std::pair<Component*, const Component*>>& comps = spawnComponents_;
+    map.clear();
+    comps.clear();
     beginAwakeBatch();
     SceneObject* root = cloneTree(*original, nullptr, map, comps);
+    std::sort(map.begin(), map.end());
     for (auto& [dst, src] : comps) {
         for (auto& f : src->info_->fields) {
             Value v = f.get(*src);
@@ -304,26 +328,28 @@ void World::markDestroyed(SceneObject& obj) {
 void World::processDestroys() {
     // Delayed destroys that are due join the end-of-frame list.
     if (!delayedDestroys_.empty()) {
-        std::vector<DelayedDestroy> keep;
-        std::vector<DelayedDestroy> due;
-        for (auto& d : delayedDestroys_) {
+        std::vector<DelayedDestroy>& due = dueDestroys_;
+        due.clear();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < delayedDestroys_.size(); ++i) {
+            DelayedDestroy& d = delayedDestroys_[i];
             if (!d.obj) continue;
             if (d.time <= time_.time + 1e-9) due.push_back(d);
-            else keep.push_back(d);
+            else if (kept++ != i) delayedDestroys_[kept - 1] = d;
         }
+        delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(kept), delayedDestroys_.end());
         std::sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.time != b.time ? a.time < b.time : a.seq < b.seq; });
-        delayedDestroys_ = std::move(keep);
         for (auto& d : due)
             if (auto* o = d.obj.get()) destroy(*o);
     }
     // onDestroy entries may destroy more: repeat until nothing is left.
     while (!toDestroy_.empty() || !componentsToDestroy_.empty()) {
-        auto objs = std::move(toDestroy_);
-        toDestroy_.clear();
-        for (auto* o : objs) markDestroyed(*o);
-        auto comps = std::move(componentsToDestroy_);
-        componentsToDestroy_.clear();
-        for (auto* c : comps) {
+        {
+            TakenList<SceneObject*> objs(toDestroy_, spareObjects_);
+            for (auto* o : objs.items) markDestroyed(*o);
+        }
+        TakenList<Component*> comps(componentsToDestroy_, spareComponents_);
+        for (auto* c : comps.items) {
             if (c->destroyed_) continue;
             disableComponent(*c);
             if (c->awoken_) c->onDestroy();
@@ -366,7 +392,8 @@ void World::processDestroys() {
     lonelyDestroys_.clear();
 }
 
-static void dfs(const std::vector<SceneObject*>& level, std::vector<SceneObject*>& out, bool activeOnly) {
+template <class Out>
+static void dfs(const std::vector<SceneObject*>& level, Out& out, bool activeOnly) {
     for (auto* o : level) {
         if (o->destroyed() || (activeOnly && !o->activeInHierarchy())) continue;
         out.push_back(o);
@@ -468,6 +495,17 @@ void World::traceMessage(const SceneObject& target, MessageName name, const char
                       {"receivers", std::to_string(reached)}});
 }
 
+// Sends nest (a receiver sends on), so each depth has its own list, kept for its storage.
+World::SnapshotScratch::SnapshotScratch(World& w) : world(w), refs(w.snapshots_.size() == w.snapshotDepth_ ? w.snapshots_.emplace_back() : w.snapshots_[w.snapshotDepth_]) {
+    ++world.snapshotDepth_;
+    refs.clear();
+}
+
+World::SnapshotScratch::~SnapshotScratch() {
+    refs.clear();
+    --world.snapshotDepth_;
+}
+
 int World::sendMessage(SceneObject& target, MessageName name, const MessageArg& arg, SendOptions opt) {
     int reached = 0;
     if (!name.valid()) {
@@ -487,7 +525,8 @@ int World::sendMessageUpwards(SceneObject& target, MessageName name, const Messa
         log().error("Message with an empty name sent upwards from '" + target.path() + "'");
         return 0;
     }
-    std::vector<ObjectRef> chain;
+    SnapshotScratch scratch(*this);
+    std::vector<ObjectRef>& chain = scratch.refs;
     for (SceneObject* o = &target; o; o = o->parent_) chain.emplace_back(o);
     for (auto& r : chain)
         if (SceneObject* o = r.get()) reached += deliver(*o, name.id(), arg);
@@ -503,12 +542,12 @@ int World::broadcastMessage(SceneObject& target, MessageName name, const Message
         log().error("Message with an empty name broadcast into '" + target.path() + "'");
         return 0;
     }
-    std::vector<SceneObject*> subtree;
+    SnapshotScratch scratch(*this);
+    std::vector<ObjectRef>& refs = scratch.refs;
     if (target.activeInHierarchy_ && !target.destroyed_) {
-        subtree.push_back(&target);
-        dfs(target.children_, subtree, true);
+        refs.emplace_back(&target);
+        dfs(target.children_, refs, true);
     }
-    std::vector<ObjectRef> refs(subtree.begin(), subtree.end());
     for (auto& r : refs)
         if (SceneObject* o = r.get()) reached += deliver(*o, name.id(), arg);
     if (tracing()) [[unlikely]]
@@ -569,8 +608,8 @@ void World::runDeferred() {
 
 void World::runStarts() {
     if (pendingStart_.empty()) return;
-    auto pending = std::move(pendingStart_);
-    pendingStart_.clear();
+    TakenList<Component*> taken(pendingStart_, spareComponents_);
+    const std::vector<Component*>& pending = taken.items;
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Component* c = pending[i];
         c->awaitingStart_ = false;

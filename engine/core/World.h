@@ -28,6 +28,7 @@
 #include "engine/input/Input.h"
 #include "engine/routines/Routine.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -155,6 +156,9 @@ public:
     bool tracing() const { return static_cast<bool>(trace_); }
     void trace(const std::string& kind, std::vector<TraceField> fields);
 
+    // A spawn's originals and their copies.
+    using CopyMap = std::vector<std::pair<const SceneObject*, SceneObject*>>;
+
     // Handle tables (used by ObjectRef and Ref).
     const ObjectTable& objectTable() const { return objects_; }
     const ComponentTable& componentTable() const { return componentTable_; }
@@ -177,9 +181,18 @@ private:
     void runDeferred();
     void processDestroys();
     int deliver(SceneObject& obj, std::uint32_t messageId, const MessageArg& arg);
+    // The objects a send upwards or a broadcast reaches, taken before the first delivery.
+    struct SnapshotScratch {
+        explicit SnapshotScratch(World& w);
+        ~SnapshotScratch();
+        World& world;
+        std::vector<ObjectRef>& refs;
+    };
+    std::deque<std::vector<ObjectRef>> snapshots_;  // by depth of nested sends; grows in place
+    std::size_t snapshotDepth_ = 0;
     [[gnu::cold]] void missingReceiver(SceneObject& target, MessageName name, const char* delivery);
     [[gnu::cold, gnu::noinline]] void traceMessage(const SceneObject& target, MessageName name, const char* delivery, int reached);
-    SceneObject* cloneTree(const SceneObject& src, SceneObject* parent, std::unordered_map<const SceneObject*, SceneObject*>& map,
+    SceneObject* cloneTree(const SceneObject& src, SceneObject* parent, CopyMap& map,
                            std::vector<std::pair<Component*, const Component*>>& comps);
 
     WorldOptions options_;
@@ -203,6 +216,7 @@ private:
         ObjectRef obj;
     };
     std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<DelayedDestroy> dueDestroys_;  // the end of frame's, kept for its storage
     std::map<std::string, ObjectRef, std::less<>> templates_;
 
     std::vector<Component*> pendingStart_;
@@ -211,6 +225,10 @@ private:
     mutable bool rootsDirty_ = false;
     int awakeBatch_ = 0;
     std::vector<Component*> awakeQueue_;
+    std::vector<Component*> spareComponents_;  // storage for the component lists a walk takes whole
+    std::vector<SceneObject*> spareObjects_;
+    CopyMap spawnMap_;
+    std::vector<std::pair<Component*, const Component*>> spawnComponents_;
 
     struct Deferred {
         double time;

@@ -40,7 +40,11 @@ void Gui::closeOpenGroups(const char* where) {
 void Gui::beforeGUIEntry(Component& entry) {
     ensurePass();
     closeOpenGroups("the end of its GUI entry");
-    owner_ = entry.object().path() + ":" + entry.classInfo().name;
+    // Built in place: the same entries run every frame, so the buffer soon holds the longest.
+    owner_.clear();
+    entry.object().appendPath(owner_);
+    owner_ += ':';
+    owner_ += entry.classInfo().name;
     screenCursor_ = 0;
     skin_ = &GUISkin::builtIn();
     color_ = {1, 1, 1, 1};
@@ -50,7 +54,7 @@ void Gui::endGUI() {
     if (!inPass_) return;
     closeOpenGroups("the end of its GUI entry");
     if (pointer_.releasedNow()) hot_.reset();
-    last_ = std::move(current_);
+    last_.swap(current_);  // both lists keep their items' storage for the passes to come
     current_.clear();
     inPass_ = false;
     owner_.clear();
@@ -71,10 +75,10 @@ Rect Gui::place(Rect r) const {
 
 GuiDrawItem& Gui::add(GuiItemKind kind, Rect placed, std::string_view text, const GUIStyle* style, const GUIStyle& fallback) {
     const GUIStyle& s = style ? *style : fallback;
-    GuiDrawItem it;
+    GuiDrawItem& it = current_.append();
     it.kind = kind;
     it.rect = placed;
-    it.text = std::string(text);
+    it.text = text;
     it.color = color_;
     it.skin = skin_->name;
     it.style = s.name;
@@ -82,8 +86,7 @@ GuiDrawItem& Gui::add(GuiItemKind kind, Rect placed, std::string_view text, cons
     it.textColor = s.textColor;
     it.alignment = s.alignment;
     it.owner = owner_;
-    current_.push_back(std::move(it));
-    return current_.back();
+    return it;
 }
 
 bool Gui::track(GuiDrawItem& item) {
@@ -91,8 +94,8 @@ bool Gui::track(GuiDrawItem& item) {
         hot_ = ControlKey{item.kind, item.rect, item.text, item.texture};
         hotPress_ = pointer_.pressId();
     }
-    bool mine = pointer_.pressActive() && hot_ && hotPress_ == pointer_.pressId() &&
-                *hot_ == ControlKey{item.kind, item.rect, item.text, item.texture};
+    bool mine = pointer_.pressActive() && hot_ && hotPress_ == pointer_.pressId() && hot_->kind == item.kind &&
+                hot_->rect == item.rect && hot_->text == item.text && hot_->texture == item.texture;
     item.pressed = mine && pointer_.held();
     return mine;
 }
@@ -146,13 +149,12 @@ float Gui::sliderAt(Rect placed, float value, float left, float right, const GUI
 void Gui::drawTexture(Rect r, const Texture* texture) {
     ensurePass();
     if (!texture) return;
-    GuiDrawItem it;
+    GuiDrawItem& it = current_.append();
     it.kind = GuiItemKind::Texture;
     it.rect = place(r);
     it.texture = texture;
     it.color = color_;
     it.owner = owner_;
-    current_.push_back(std::move(it));
 }
 
 void Gui::beginArea(Rect r) {

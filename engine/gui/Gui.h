@@ -120,7 +120,6 @@ private:
         Rect rect;
         std::string text;
         const Texture* texture;
-        bool operator==(const ControlKey&) const = default;
     };
 
     void ensurePass();

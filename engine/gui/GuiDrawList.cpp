@@ -15,6 +15,18 @@ const char* toString(GuiItemKind k) {
     return "?";
 }
 
+GuiDrawItem& GuiDrawList::append() {
+    if (size_ == items_.size()) return items_.emplace_back(), items_[size_++];
+    GuiDrawItem& it = items_[size_++];
+    GuiDrawItem fresh;
+    for (auto text : {&GuiDrawItem::text, &GuiDrawItem::skin, &GuiDrawItem::style, &GuiDrawItem::owner}) {
+        fresh.*text = std::move(it.*text);  // the buffer stays, the characters go
+        (fresh.*text).clear();
+    }
+    it = std::move(fresh);
+    return it;
+}
+
 namespace {
 Json::Value array(std::initializer_list<float> xs) {
     Json::Value a(Json::arrayValue);

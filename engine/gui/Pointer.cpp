@@ -5,7 +5,8 @@
 namespace rm {
 
 void Pointer::update(const Input& input) {
-    std::vector<int> seen = std::move(lastFingers_);
+    std::vector<int>& seen = seenFingers_;
+    seen.swap(lastFingers_);
     lastFingers_.clear();
     for (const auto& touch : input.touches()) lastFingers_.push_back(touch.fingerId);
     auto wasDown = [&seen](int finger) {

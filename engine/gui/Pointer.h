@@ -45,6 +45,7 @@ private:
     std::uint64_t pressId_ = 0;
     PointerOwner owner_ = PointerOwner::Nobody;
     std::vector<int> lastFingers_;  // fingers on the screen last frame
+    std::vector<int> seenFingers_;  // last frame's, while this frame's are taken (kept for its storage)
 };
 
 // Screen-space hit tests share one rule: inclusive at all four edges, so a point on the border

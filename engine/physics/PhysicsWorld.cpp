@@ -135,6 +135,7 @@ struct PhysicsWorld::Contact {
     Vec3 point, normal;
     float separation;
     float impulse;
+    std::size_t seq;  // order found: ties of a pair keep it
 };
 
 struct PhysicsWorld::Pair {
@@ -1138,16 +1139,18 @@ void PhysicsWorld::gatherContacts() {
             OrderKey k0 = keyOf(*c0), k1 = keyOf(*c1);
             Vec3 normal = fromBt(pt.m_normalWorldOnB);  // from c1 towards c0
             Contact k;
-            if (k0 < k1) k = {c0, c1, k0, k1, {}, normal, 0, 0};
-            else k = {c1, c0, k1, k0, {}, -normal, 0, 0};
+            if (k0 < k1) k = {c0, c1, k0, k1, {}, normal, 0, 0, 0};
+            else k = {c1, c0, k1, k0, {}, -normal, 0, 0, 0};
             k.point = fromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f);
             k.separation = pt.getDistance();
             k.impulse = pt.m_appliedImpulse;
+            k.seq = scratch_.size();
             scratch_.push_back(k);
         }
     }
-    std::stable_sort(scratch_.begin(), scratch_.end(), [](const Contact& a, const Contact& b) {
-        return a.ka != b.ka ? a.ka < b.ka : a.kb < b.kb;
+    // Not stable_sort, which takes a buffer from the heap every time: the order found breaks ties.
+    std::sort(scratch_.begin(), scratch_.end(), [](const Contact& a, const Contact& b) {
+        return a.ka != b.ka ? a.ka < b.ka : a.kb != b.kb ? a.kb < b.kb : a.seq < b.seq;
     });
     std::vector<Pair>& now = nextPairs_;  // kept between steps with pairs_, so neither reallocates
     now.clear();
@@ -1183,6 +1186,7 @@ void PhysicsWorld::forgetPairs(const Collider& c) {
 void PhysicsWorld::dispatchEvents() {
     dispatchingStep_ = true;
     Collision col;
+    col.contacts.swap(contactScratch_);  // the points' storage lives on between steps
     for (std::size_t i = 0; i < events_.size(); ++i) {
         const Event e = events_[i];
         Collider* a = e.pair.first;
@@ -1226,6 +1230,7 @@ void PhysicsWorld::dispatchEvents() {
         send(*a, *b, 1.0f);
         if (alive()) send(*b, *a, -1.0f);
     }
+    contactScratch_.swap(col.contacts);
     dispatchingStep_ = false;
     if (structureDirty_) structuralSync();
 }

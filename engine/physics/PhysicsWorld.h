@@ -35,6 +35,7 @@
 // moves one, queries see it from the next physics step on (and at once after syncTransforms()).
 #include "engine/core/System.h"
 #include "engine/core/Value.h"
+#include "engine/physics/ContactPoint.h"
 #include "engine/physics/ControllerColliderHit.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -225,6 +226,7 @@ private:
     std::vector<Pair> pairs_;  // touching pairs after the last step, sorted
     std::vector<Pair> nextPairs_;
     std::vector<Contact> scratch_;
+    std::vector<ContactPoint> contactScratch_;  // a collision callback's points
     std::vector<Event> events_;
     std::vector<const btCollisionObject*> queryObjects_;
     std::vector<SceneObject*> carriedStack_;  // ownPoseWritten's walk, kept between calls

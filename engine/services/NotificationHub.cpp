@@ -53,15 +53,33 @@ void NotificationHub::RemoveObserver(Component* observer) {
     for (auto& [n, list] : registry_) std::erase_if(list, [observer](const Ref<Component>& r) { return r.get() == observer; });
 }
 
-void NotificationHub::PostNotification(Component* sender, const std::string& name) {
-    PostNotification(Notification(sender, name));
-}
+struct NotificationHub::PostLevel {
+    explicit PostLevel(NotificationHub& hub) : hub(hub), posting(hub.postDepth_ == hub.postings_.size() ? hub.postings_.emplace_back() : hub.postings_[hub.postDepth_]) {
+        ++hub.postDepth_;
+    }
+    ~PostLevel() { --hub.postDepth_; }
+    NotificationHub& hub;
+    Posting& posting;
+};
 
-void NotificationHub::PostNotification(Component* sender, const std::string& name, ObjectRef data) {
-    PostNotification(Notification(sender, name, std::move(data)));
+void NotificationHub::PostNotification(Component* sender, std::string_view name) { PostNotification(sender, name, ObjectRef()); }
+
+void NotificationHub::PostNotification(Component* sender, std::string_view name, ObjectRef data) {
+    // The record is this depth's own, filled in place: posting a name every frame copies nothing.
+    PostLevel level(*this);
+    Notification& n = level.posting.record;
+    n.sender = Ref<Component>(sender);
+    n.name.assign(name);
+    n.data = std::move(data);
+    deliver(n, level.posting);
 }
 
 void NotificationHub::PostNotification(const Notification& n) {
+    PostLevel level(*this);
+    deliver(n, level.posting);
+}
+
+void NotificationHub::deliver(const Notification& n, Posting& level) {
     if (n.name.empty()) {
         log().warning("PostNotification: the notification name is empty; nothing is posted");
         return;
@@ -71,8 +89,9 @@ void NotificationHub::PostNotification(const Notification& n) {
         log().warning("PostNotification: nobody observes \"" + n.name + "\"");
         return;
     }
-    // Walk a copy: a receiver may register more observers. Destroyed observers go after the walk.
-    auto observers = it->second;
+    // Walk a copy: a receiver may register or remove observers. Destroyed observers go after the walk.
+    std::vector<Ref<Component>>& observers = level.observers;
+    observers.assign(it->second.begin(), it->second.end());
     MessageName message(n.name);
     bool dropped = false;
     int reached = 0;

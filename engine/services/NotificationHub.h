@@ -4,8 +4,10 @@
 // which is how only the weapon in hand reacts.
 #include "engine/core/Component.h"
 
+#include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rm {
@@ -30,14 +32,24 @@ class NotificationHub : public Component {
     void AddObserver(Component* observer, const std::string& name);
     void RemoveObserver(Component* observer, const std::string& name);
     void RemoveObserver(Component* observer);  // from every name
-    void PostNotification(Component* sender, const std::string& name);
-    void PostNotification(Component* sender, const std::string& name, ObjectRef data);
+    void PostNotification(Component* sender, std::string_view name);
+    void PostNotification(Component* sender, std::string_view name, ObjectRef data);
     void PostNotification(const Notification& notification);
 
     std::size_t observerCount(const std::string& name) const;
 
 private:
     std::map<std::string, std::vector<Ref<Component>>, std::less<>> registry_;
+    // What one post walks: its record and a copy of the observers. Posts nest (a receiver may post
+    // again), so there is one per depth, kept for its storage; the deque grows in place.
+    struct Posting {
+        Notification record{nullptr, std::string()};
+        std::vector<Ref<Component>> observers;
+    };
+    std::deque<Posting> postings_;
+    std::size_t postDepth_ = 0;
+    struct PostLevel;
+    void deliver(const Notification& n, Posting& level);
 };
 
 }  // namespace rm

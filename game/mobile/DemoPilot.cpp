@@ -820,15 +820,15 @@ void DemoPilot::lateUpdate() {
     SceneObject* aid = health && health->hitPoints < lowHealth ? wantedPickup(true) : nullptr;
     if (aid) {
         // Hurt: first aid before anything else, fighting or not.
-        doing = "pick-up " + aid->name();
+        doing.assign("pick-up ").append(aid->name());  // in place: this runs every frame
         goFor(p, *aid);
     } else if (SceneObject* found = fetchAfter > 0 && time().time - begunAt_ >= fetchAfter && !throwDown_ ? wantedPickup(false, true) : nullptr) {
         // Late in the level, weapons lying about that it has not used come before fighting.
-        doing = "pick-up " + found->name();
+        doing.assign("pick-up ").append(found->name());
         goFor(p, *found);
     } else if (SceneObject* thing = nextToUse(); thing && !throwDown_ && !(zombie && distance < keepDistance && armed())) {
         // Things to use come first, but for an enemy already close: a person fends it off.
-        doing = "use " + thing->name();
+        doing.assign("use ").append(thing->name());
         use(p, *thing);
     } else if (zombie && armed()) {
         doing = "fight";
@@ -837,7 +837,7 @@ void DemoPilot::lateUpdate() {
     } else if (manageWeapon(p, false)) {
         doing = p.tap == reloadButton.get() ? "reload" : p.tap == swapButton.get() ? "swap" : "aim";
     } else if (SceneObject* item = wantedPickup()) {
-        doing = "pick-up " + item->name();
+        doing.assign("pick-up ").append(item->name());
         goFor(p, *item);
     } else if (zombie) {
         // Nothing left to shoot with and nothing to pick up: keep it in view and back away.

@@ -23,17 +23,21 @@ RM_DESCRIBE(TouchLook, "TouchLook") {
 
 SceneObject* TouchLook::playerObject() const { return player ? player.get() : &object(); }
 
-SceneObject* TouchLook::camera() const {
-    if (cameraObject) return cameraObject.get();
-    // The first descendant tagged "MainCamera", depth first.
-    std::vector<SceneObject*> stack(playerObject()->children().rbegin(), playerObject()->children().rend());
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        if (o->compareTag("MainCamera")) return o;
-        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+namespace {
+// The first descendant tagged "MainCamera", depth first. Looked up every frame, as a camera may be
+// swapped in play; the walk needs no storage.
+SceneObject* firstMainCamera(const SceneObject& o) {
+    for (SceneObject* ch : o.children()) {
+        if (ch->compareTag("MainCamera")) return ch;
+        if (SceneObject* found = firstMainCamera(*ch)) return found;
     }
     return nullptr;
+}
+}  // namespace
+
+SceneObject* TouchLook::camera() const {
+    if (cameraObject) return cameraObject.get();
+    return firstMainCamera(*playerObject());
 }
 
 void TouchLook::start() {

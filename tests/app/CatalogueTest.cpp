@@ -165,12 +165,9 @@ TEST_F(Catalogue, TheSchemaAcceptsEveryShippedFileAndRejectsAMisspelledFieldAndA
 // abstract bases included, whose fields the classes built on them show. The failure lists every
 // gap at once.
 TEST(CatalogueWords, EveryRegisteredClassHasASummaryAndEveryFieldAMeaning) {
-    // The demo's pilot is being rewritten and gets its words with the rewrite; then it leaves this list.
-    const std::set<std::string> later{"DemoPilot"};
     std::vector<std::string> unsaid;
     std::size_t classes = 0;
     for (const rm::ClassInfo* c : rm::ClassRegistry::instance().all()) {
-        if (later.count(c->name)) continue;
         ++classes;
         if (c->summary.empty()) unsaid.push_back(c->name + " (summary)");
         for (const rm::FieldInfo& f : c->fields)

@@ -2,7 +2,7 @@
 
 #include "engine/routines/RoutineScheduler.h"
 
-#include "HeapCounter.h"
+#include "support/HeapCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,99 @@
+// A steady frame of a small scene touches the heap not once: the GUI's draw list and owner names,
+// posts through the notification hub, sends upwards and broadcasts, a held touch, and a box resting
+// on the ground with a collision receiver all reuse their storage once warm. Counted by this
+// program's operator new (support/HeapCounter.cpp).
+#include "support/HeapCounter.h"
+
+#include "engine/core/World.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/Texture.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/services/NotificationHub.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace rm;
+
+namespace {
+
+// Everything a HUD and its buttons do each frame, with texts and names past the strings' inline
+// storage so that a copy would show.
+class SteadyHud : public Component {
+    RM_COMPONENT_CLASS(SteadyHud)
+public:
+    Texture crosshair;
+    int notified = 0, fromBelow = 0, broadcasts = 0, contacts = 0;
+
+    void update() override {
+        NotificationHub::DefaultCenter(world()).PostNotification(this, "CheckFireSemiAndHoldIt");
+        object().child(0)->child(0)->sendMessageUpwards("ReportFromTheLowestChild");
+        object().broadcastMessage("EveryoneInTheTreeHearsThis");
+    }
+    void onGUI() override {
+        Gui& gui = world().system<Gui>();
+        gui.label({40, 640, 300, 60}, "A label longer than any inline string buffer");
+        gui.box({10, 10, 200, 40}, "A box that also says more than fifteen characters");
+        gui.button({400, 300, 200, 50}, "Press and hold this long-named button");
+        gui.drawTexture({624, 352, 32, 16}, &crosshair);
+    }
+    void CheckFireSemiAndHoldIt() { ++notified; }
+    void ReportFromTheLowestChild() { ++fromBelow; }
+    void EveryoneInTheTreeHearsThis() { ++broadcasts; }
+    void onCollisionStay(const Collision& c) override { contacts += static_cast<int>(c.contacts.size()); }
+};
+
+// A finger held down on the button for the whole run.
+class HeldFinger : public InputSource {
+public:
+    void feed(Input& input, std::uint64_t frame, double) override {
+        if (frame == 0) input.touchDown(3, {500, 720 - 325});
+    }
+};
+
+}  // namespace
+
+RM_DESCRIBE(SteadyHud, "SteadyHud") {
+    c.method<&SteadyHud::CheckFireSemiAndHoldIt>("CheckFireSemiAndHoldIt");
+    c.method<&SteadyHud::ReportFromTheLowestChild>("ReportFromTheLowestChild");
+    c.method<&SteadyHud::EveryoneInTheTreeHearsThis>("EveryoneInTheTreeHearsThis");
+}
+
+TEST(SteadyFrameHeap, AWarmFrameOfHudHubMessagesTouchAndContactsAllocatesNothing) {
+    World world;
+    world.system<Gui>();  // there for the first frame's pointer, which takes the press
+    world.input().setSource(std::make_shared<HeldFinger>());
+    SceneObject& ground = world.createObject("TheGroundUnderEverything");
+    ground.addComponent<BoxCollider>()->setSize({40, 1, 40});
+    ground.setPosition({0, -0.5f, 0});
+    SceneObject& crate = world.createObject("ACrateThatRestsOnTheGround");
+    crate.addComponent<BoxCollider>()->setSize({1, 1, 1});
+    crate.addComponent<RigidBody>()->setMass(5);
+    crate.setPosition({0, 0.5f, 0});
+    SteadyHud& hud = *crate.addComponent<SteadyHud>();
+    hud.crosshair.name = "crosshairOfTheHeadsUpDisplay";
+    SceneObject& middle = world.createObject("AMiddleChildWithALongName", &crate);
+    world.createObject("TheLowestChildOfTheCrateTree", &middle);
+    NotificationHub::DefaultCenter(world).AddObserver(&hud, "CheckFireSemiAndHoldIt");
+
+    world.run(60);  // settles, and every list reaches its size
+    const int notified = hud.notified, fromBelow = hud.fromBelow, broadcasts = hud.broadcasts, contacts = hud.contacts;
+    const std::uint64_t heapBefore = rm::test::heapAllocations();
+    world.run(120);
+    EXPECT_EQ(rm::test::heapAllocations() - heapBefore, 0u);
+
+    // The frames did their work.
+    EXPECT_EQ(hud.notified - notified, 120);
+    EXPECT_EQ(hud.fromBelow - fromBelow, 120);
+    EXPECT_EQ(hud.broadcasts - broadcasts, 120);
+    EXPECT_GT(hud.contacts - contacts, 100);
+    const GuiDrawList& drawn = world.system<Gui>().drawList();
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_EQ(drawn[2].text, "Press and hold this long-named button");
+    EXPECT_TRUE(drawn[2].pressed);
+    EXPECT_EQ(drawn[3].owner, "ACrateThatRestsOnTheGround:SteadyHud");
+}
