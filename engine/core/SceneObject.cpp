@@ -135,6 +135,10 @@ void SceneObject::appendPath(std::string& out) const {
 void SceneObject::markPoseChanged() {
     ++poseStamp_;
     ++world_->poseEpoch_;
+    if (poseWatched_ && !poseListed_) {
+        poseListed_ = true;
+        world_->movedPoses_.push_back(this);
+    }
     for (auto* ch : children_) ch->markPoseChanged();
 }
 

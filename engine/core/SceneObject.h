@@ -159,6 +159,8 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1.0f};
     std::uint64_t poseStamp_ = 0;
+    bool poseWatched_ = false;  // see World::watchPose
+    bool poseListed_ = false;   // in the world's list of moved poses
     std::vector<std::unique_ptr<Component>> components_;
     RoutineOwner routines_;
 };

@@ -375,6 +375,7 @@ void World::processDestroys() {
     // Free what was destroyed during this frame.
     for (auto* o : graveyard_) {
         std::size_t i = o->ownedIndex_;
+        if (o->poseListed_) std::erase(movedPoses_, o);
         if (i < owned_.size() && owned_[i].get() == o) {
             std::swap(owned_[i], owned_.back());
             owned_[i]->ownedIndex_ = i;
@@ -399,6 +400,14 @@ static void dfs(const std::vector<SceneObject*>& level, Out& out, bool activeOnl
         out.push_back(o);
         dfs(o->children(), out, activeOnly);
     }
+}
+
+void World::watchPose(SceneObject& o) { o.poseWatched_ = true; }
+
+void World::takeMovedPoses(std::vector<SceneObject*>& out) {
+    out.clear();
+    out.swap(movedPoses_);
+    for (SceneObject* o : out) o->poseListed_ = false;
 }
 
 const std::vector<SceneObject*>& World::roots() const {

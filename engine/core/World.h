@@ -141,6 +141,12 @@ public:
     // Bumped by every pose change of any object, so a subsystem can skip re-reading poses when
     // nothing moved since it last looked.
     std::uint64_t poseEpoch() const { return poseEpoch_; }
+    // An object whose pose a subsystem watches is listed when its pose changes (once until the list
+    // is taken), so the subsystem can look at just those rather than at everything it keeps. One
+    // subsystem takes the list (physics); objects freed before that leave it.
+    void watchPose(SceneObject& o);
+    // The objects listed since the last take, swapped into out (its old contents are dropped).
+    void takeMovedPoses(std::vector<SceneObject*>& out);
     const WorldOptions& options() const { return options_; }
 
     // ---- subsystems ----
@@ -204,6 +210,7 @@ private:
     ComponentTable componentTable_;
     std::uint64_t nextId_ = 1;
     std::uint64_t poseEpoch_ = 0;
+    std::vector<SceneObject*> movedPoses_;  // watched objects moved since the last take
     mutable std::vector<SceneObject*> roots_;  // may hold destroyed roots until compacted
     std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, scene or template
     std::vector<SceneObject*> graveyard_;              // destroyed, freed at the end of the frame

@@ -41,8 +41,9 @@ struct ColliderSlot {
     Vec3 layoutPos{0.0f};                        // its frame in the body object's frame, as laid out
     Quat layoutRot{1, 0, 0, 0};
     bool isCapsule = false;
-    bool mover = false;
-    bool attachDirty = false;                    // its place (child, follower, static) must be worked out again                          // in the world's list of own objects that move
+    bool mover = false;                          // in the world's list of own objects that move
+    std::uint64_t moverOrder = 0;                // when it became one: the order movers are placed in
+    bool attachDirty = false;                    // its place (child, follower, static) must be worked out again
     int ownerId = 0;                             // colliders with the same owner never collide
     ShapeDims dims;
     Vec3 builtScale{1.0f};

@@ -532,10 +532,7 @@ void PhysicsWorld::makeOwnObject(Collider& c) {
     s.poseStamp = c.object().poseStamp();
     s.object = std::move(o);
     addObjectToWorld(s.object.get(), s.layer);
-    if (!(flags & btCollisionObject::CF_STATIC_OBJECT) && !s.mover) {
-        s.mover = true;  // capsules and followers move all the time
-        movers_.push_back(&c);
-    }
+    if (!(flags & btCollisionObject::CF_STATIC_OBJECT) && !s.mover) becomeMover(c);  // capsules and followers move all the time
     if (flags & btCollisionObject::CF_STATIC_OBJECT) s.object->forceActivationState(ISLAND_SLEEPING);
     else s.object->forceActivationState(DISABLE_DEACTIVATION);
     if (flags & btCollisionObject::CF_STATIC_OBJECT) {
@@ -549,10 +546,7 @@ void PhysicsWorld::makeOwnObject(Collider& c) {
 void PhysicsWorld::destroyOwnObject(Collider& c) {
     auto& s = c.slot();
     if (s.inTree) treeDirty_ = true;
-    if (s.mover) {
-        movers_.erase(std::remove(movers_.begin(), movers_.end(), &c), movers_.end());
-        s.mover = false;
-    }
+    s.mover = false;
     if (!s.object) return;
     btVector3 lo, hi;
     s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo, hi);
@@ -584,7 +578,9 @@ void PhysicsWorld::refreshLayer(btCollisionObject* o, int layer) {
 }
 
 void PhysicsWorld::wakeAround(const btVector3& lo, const btVector3& hi) {
-    // Bodies resting on something that moved or went away must not stay asleep in the air.
+    // Bodies resting on something that moved or went away must not stay asleep in the air. Only
+    // rigid bodies ever sleep: with none in the world there is nothing to wake.
+    if (bodies_.empty()) return;
     struct Waker : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* p) override {
             auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
@@ -781,6 +777,12 @@ void PhysicsWorld::structuralSync() {
 // ---------------------------------------------------------------------------------------------
 // poses
 
+void PhysicsWorld::becomeMover(Collider& c) {
+    c.slot().mover = true;
+    c.slot().moverOrder = ++moversSoFar_;
+    world_.watchPose(c.object());
+}
+
 void PhysicsWorld::placeOwnObject(Collider& c) {
     auto& s = c.slot();
     // Static geometry that moves is Bullet's to answer for from now on: the tree is built for
@@ -860,10 +862,7 @@ void PhysicsWorld::poseSync(bool full) {
     auto placeIfMoved = [&](Collider* c) {
         auto& s = c->slot();
         if (!s.object || c->object().poseStamp() == s.poseStamp) return;
-        if (!s.mover) {
-            s.mover = true;
-            movers_.push_back(c);
-        }
+        if (!s.mover) becomeMover(*c);
         // Re-parented under a body, or away from one.
         if ((s.placement == P::Static && !s.isCapsule && bodyAbove(*c)) || (s.placement == P::Follower && bodyAbove(*c) != s.body))
             structureDirty_ = s.attachDirty = true;
@@ -873,6 +872,9 @@ void PhysicsWorld::poseSync(bool full) {
         }
         placeOwnObject(*c);
     };
+    // Movers' objects are watched: the world lists those that moved, and only their movers are
+    // placed, in the order they became movers (the order the broadphase has always seen them in).
+    world_.takeMovedPoses(movedScratch_);
     if (full) {
         for (Collider* c : colliders_) {
             placeIfMoved(c);
@@ -883,7 +885,15 @@ void PhysicsWorld::poseSync(bool full) {
             }
         }
     } else {
-        for (std::size_t i = 0; i < movers_.size(); ++i) placeIfMoved(movers_[i]);
+        moversScratch_.clear();
+        for (SceneObject* o : movedScratch_)
+            for (const auto& comp : o->components())
+                if (auto* c = detail::componentAs<Collider>(comp.get()); c && c->slot().mover && c->physics() == this)
+                    moversScratch_.push_back(c);
+        if (moversScratch_.size() > 1)
+            std::sort(moversScratch_.begin(), moversScratch_.end(),
+                      [](const Collider* a, const Collider* b) { return a->slot().moverOrder < b->slot().moverOrder; });
+        for (Collider* c : moversScratch_) placeIfMoved(c);
     }
     syncedEpoch_ = world_.poseEpoch();
     if (structureDirty_) structuralSync();

@@ -221,7 +221,10 @@ private:
     std::vector<Collider*> colliders_;  // in physics, in the order they joined
     std::vector<RigidBody*> bodies_;
     std::vector<CharacterCapsule*> capsules_;
-    std::vector<Collider*> movers_;  // own-object colliders that have moved (or always do)
+    void becomeMover(Collider& c);
+    std::uint64_t moversSoFar_ = 0;  // own-object colliders that have moved (or always do)
+    std::vector<SceneObject*> movedScratch_;  // watched objects moved since the last look
+    std::vector<Collider*> moversScratch_;  // their movers, in the order they became movers
     std::vector<IgnoredPair> ignored_;
     std::vector<Pair> pairs_;  // touching pairs after the last step, sorted
     std::vector<Pair> nextPairs_;

@@ -225,6 +225,29 @@ TEST_F(WorldTest, PosesFollowTheConventions) {
     EXPECT_NEAR(c.position().z, w.z, 1e-5);
 }
 
+TEST_F(WorldTest, WatchedPosesAreListedOnceUntilTakenAndFreedOnesLeave) {
+    auto& parent = world.createObject("P");
+    auto& child = world.createObject("C", &parent);
+    auto& other = world.createObject("O");
+    auto& gone = world.createObject("G");
+    world.watchPose(child);
+    world.watchPose(gone);
+    std::vector<SceneObject*> moved;
+    other.setPosition({1, 0, 0});  // not watched
+    parent.setPosition({0, 1, 0});  // moves the watched child
+    child.setLocalPosition({0, 0, 1});
+    gone.setPosition({2, 0, 0});
+    world.destroy(gone);
+    world.step();  // frees it
+    world.takeMovedPoses(moved);
+    EXPECT_EQ(moved, (std::vector<SceneObject*>{&child}));
+    world.takeMovedPoses(moved);
+    EXPECT_TRUE(moved.empty());
+    child.setLocalPosition({0, 0, 2});
+    world.takeMovedPoses(moved);
+    EXPECT_EQ(moved, (std::vector<SceneObject*>{&child}));
+}
+
 TEST(ClassInfoTest, EngineComponentsAreNotScripts) {
     // Putting a weapon away or a player's death switches off scripts only; the engine's own
     // components (here the hub) stay as they are.
