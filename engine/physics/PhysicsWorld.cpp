@@ -789,16 +789,17 @@ void PhysicsWorld::placeOwnObject(Collider& c) {
     // what stays put.
     if (s.inTree) treeDirty_ = true;
     btTransform t = colliderPose(c);
-    bool isStatic = s.object->isStaticObject();
+    // A static collider that moves may leave bodies asleep in the air; only bodies sleep.
+    bool wake = s.object->isStaticObject() && !bodies_.empty();
     btVector3 lo0, hi0;
-    if (isStatic) s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo0, hi0);
+    if (wake) s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo0, hi0);
     if (!(t == s.object->getWorldTransform())) s.treeMoved = true;
     else if (s.inTree) treeDirty_ = true;  // the same place, a new shape
     s.object->setWorldTransform(t);
     if (!btRigidBody::upcast(s.object.get())) s.object->setInterpolationWorldTransform(t);
     dynamics_->updateSingleAabb(s.object.get());
     s.poseStamp = c.object().poseStamp();
-    if (isStatic) {
+    if (wake) {
         btVector3 lo1, hi1;
         s.object->getCollisionShape()->getAabb(t, lo1, hi1);
         lo0.setMin(lo1);
@@ -970,9 +971,10 @@ void PhysicsWorld::ownPoseWritten(Collider& c, std::uint64_t epochBefore) {
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
-        if (o->getComponent<RigidBody>()) return;
         for (const auto& comp : o->components()) {
-            auto* d = comp->destroyed() ? nullptr : detail::componentAs<Collider>(comp.get());
+            if (comp->destroyed()) continue;
+            if (detail::componentAs<RigidBody>(comp.get())) return;
+            auto* d = detail::componentAs<Collider>(comp.get());
             if (!d) continue;
             auto& ds = d->slot();
             if (!ds.object) continue;
