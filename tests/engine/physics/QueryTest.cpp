@@ -229,6 +229,12 @@ TEST(PhysicsQuery, QueriesSeePosesSetSinceTheLastStep) {
     wall.getComponent<BoxCollider>()->setSize({4, 4, 3});  // size changes are seen at once
     ASSERT_TRUE(s.physics.rayCast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 18.5f, 1e-3f);
+    // A mover is seen where a move of its parent took it, at once too.
+    auto& holder = s.world.createObject("Holder");
+    wall.setParent(&holder);
+    holder.setPosition({0, 0, 5});
+    ASSERT_TRUE(s.physics.rayCast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 23.5f, 1e-3f);
 }
 
 TEST(PhysicsQuery, RaysHitBothSidesOfAMesh) {
