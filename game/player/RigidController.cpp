@@ -105,6 +105,9 @@ void RigidController::fixedUpdate() {
     Input& in = input();
     SceneObject& me = object();
     Vec3 u = b->velocity();
+    lastStepFrame_ = world().time().frameCount;
+    const bool jump = in.getButtonDown("Jump") || jumpPending_;
+    jumpPending_ = false;
     float h = in.getAxis("Horizontal");
     float v = in.getAxis("Vertical");
     float f = (h != 0 && v != 0 && limitDiagonalSpeed) ? kDiagonalFactor : 1.0f;
@@ -120,7 +123,6 @@ void RigidController::fixedUpdate() {
         Vec3 change = clampEach(targetVelocity - u, maxVelocityChange);
         change.y = 0;
         b->addForce(change, ForceMode::VelocityChange);
-        bool jump = in.getButtonDown("Jump");
         if (canJump && jump && state == 0) b->setVelocity({u.x, CalculateJumpVerticalSpeed(), u.z});
         // The hop onto a ladder.
         if (in.getButton("Use") && onLadder) {
@@ -153,9 +155,14 @@ void RigidController::fixedUpdate() {
     onLadder = false;
 }
 
-void RigidController::onCollisionStay(const Collision& collision) {
+bool RigidController::groundedBy(const Collision& collision) {
     for (const ContactPoint& p : collision.contacts)
-        if (math::angle(p.normal, kUp) < 45 - kAngleSlack) grounded = true;
+        if (math::angle(p.normal, kUp) < 45 - kAngleSlack) return true;
+    return false;
+}
+
+void RigidController::onCollisionStay(const Collision& collision) {
+    if (groundedBy(collision)) grounded = true;
 }
 
 void RigidController::onTriggerStay(Collider& other) {
@@ -178,6 +185,9 @@ void RigidController::onCollisionEnter(const Collision& collision) {
 
 void RigidController::update() {
     Input& in = input();
+    // Read before this frame's posture change, as a step in this frame would have: a "Jump" that
+    // stands a crouched player up is no take-off.
+    if (in.getButtonDown("Jump") && state == 0 && lastStepFrame_ != world().time().frameCount) jumpPending_ = true;
     float s = body ? math::length(body->velocity()) : 0.0f;
 
     if (playerWeapons)

@@ -25,6 +25,8 @@
 #include "engine/core/Math.h"
 #include "engine/physics/RaycastHit.h"
 
+#include <cstdint>
+
 namespace rm {
 class CapsuleCollider;
 class RigidBody;
@@ -77,11 +79,20 @@ public:
     void onCollisionStay(const rm::Collision& collision) override;
     void onTriggerStay(rm::Collider& other) override;
 
+    // Whether a contact holds the player up: one of its points faces within 45 degrees of up.
+    static bool groundedBy(const rm::Collision& collision);
+
     float CalculateJumpVerticalSpeed() const;
     void HitJumpPad(float velocity);
     void Accelerate(float accelerateY, float accelerateZ);
 
 private:
+    // A "Jump" pressed in a frame that ran no physics step is kept for the next step: the steps
+    // and the frames do not line up (50 steps against 60 frames a second), and a press read only
+    // inside the steps would be lost in one frame of six.
+    bool jumpPending_ = false;
+    std::uint64_t lastStepFrame_ = ~std::uint64_t{0};
+
     void applyPosture();  // the collider and the camera of the present posture
     void setCameraHeight(float y);
     float cameraHeight() const;

@@ -91,6 +91,19 @@ TEST_F(RigidWalker, WalkingAimsAtTheWalkSpeedAndAJumpLeavesAtTheRootOfEighty) {
     EXPECT_TRUE(walker->grounded);
 }
 
+TEST_F(RigidWalker, AJumpPressedInAFrameWithoutAPhysicsStepStillTakesOff) {
+    // 60 frames a second against 50 steps: one frame in six runs no step. Ninety-five frames a
+    // round moves the press through every frame of the six.
+    arena.world.time().frameTime = 1.0f / 60;
+    for (int round = 0; round < 6; ++round) {
+        arena.steps(93);  // landed and still
+        ASSERT_TRUE(walker->grounded) << round;
+        arena.press("Jump");
+        arena.steps(2);
+        EXPECT_GT(body->velocity().y, 8) << "round " << round;
+    }
+}
+
 TEST_F(RigidWalker, LandingFasterThanTwentyFiveHurtsByTheSpeedTimesTheMultiplier) {
     struct Case {
         float speed;
