@@ -147,11 +147,13 @@ void RigidController::fixedUpdate() {
     if (onLadder && canClimb) {
         // No gravity while climbing.
         grounded = false;
+        groundContact_ = false;
         onLadder = false;
         return;
     }
     b->addForce({0, (gravitySkillLevel - gravity) * b->mass(), 0});
     grounded = false;
+    groundContact_ = false;
     onLadder = false;
 }
 
@@ -162,13 +164,16 @@ bool RigidController::groundedBy(const Collision& collision) {
 }
 
 void RigidController::onCollisionStay(const Collision& collision) {
-    if (groundedBy(collision)) grounded = true;
+    if (groundedBy(collision)) grounded = groundContact_ = true;
 }
 
 void RigidController::onTriggerStay(Collider& other) {
     if (!other.object().compareTag("Ladder")) return;
     onLadder = true;
-    grounded = false;
+    // The floor under a player who stands in the volume still holds them up, whichever of the two
+    // reports first in the step: otherwise a ladder made after the floor could never be climbed,
+    // as "Use" starts the climb only from the ground.
+    if (!groundContact_) grounded = false;
 }
 
 void RigidController::onCollisionEnter(const Collision& collision) {

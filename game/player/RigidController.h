@@ -10,6 +10,8 @@
 // coming step set them again.
 //
 // Decisions of ours:
+// - A "Ladder" volume clears `grounded` only when no contact of the same step grounds the player,
+//   so standing in the volume counts as standing whether the volume or the floor reports first.
 // - A player object without a capsule collider keeps its shape (no posture changes) and without
 //   a rigid body does not move; cameras not found by their tags are not moved. Each says so once in
 //   the log when the object wakes.
@@ -91,6 +93,7 @@ private:
     // and the frames do not line up (50 steps against 60 frames a second), and a press read only
     // inside the steps would be lost in one frame of six.
     bool jumpPending_ = false;
+    bool groundContact_ = false;  // a contact of this step has grounded the player
     std::uint64_t lastStepFrame_ = ~std::uint64_t{0};
 
     void applyPosture();  // the collider and the camera of the present posture
