@@ -78,6 +78,22 @@ void callReceivers(Collider& c, F&& f) {
     if (rb && &rb->object() != &own && c.inPhysics()) callOn(rb->object(), f);
 }
 
+// Whether callReceivers would reach a component whose class takes the callback: a pair's points
+// are only put together for someone who reads them.
+bool takesOn(const SceneObject& obj, bool EntryFlags::*entry) {
+    if (obj.destroyed() || !obj.activeInHierarchy()) return false;
+    for (const auto& comp : obj.components())
+        if (!comp->destroyed() && comp->enabled() && comp->classInfo().entries.*entry) return true;
+    return false;
+}
+
+bool receiverTakes(const Collider& c, bool EntryFlags::*entry) {
+    const SceneObject& own = c.object();
+    if (takesOn(own, entry)) return true;
+    const RigidBody* rb = c.slot().body;
+    return rb && &rb->object() != &own && c.inPhysics() && takesOn(rb->object(), entry);
+}
+
 struct OrderKey {
     std::uint64_t id;
     std::uint32_t serial;
@@ -135,7 +151,12 @@ struct PhysicsWorld::Contact {
     Vec3 point, normal;
     float separation;
     float impulse;
-    std::size_t seq;  // order found: ties of a pair keep it
+};
+
+// This step's points of one pair that were found one after the other.
+struct PhysicsWorld::Run {
+    OrderKey ka, kb;
+    std::size_t begin, count;  // in found_
 };
 
 struct PhysicsWorld::Pair {
@@ -1120,7 +1141,12 @@ Vec3 PhysicsWorld::velocityOf(const Collider& c) const {
 }
 
 void PhysicsWorld::gatherContacts() {
-    scratch_.clear();
+    // Points are found manifold by manifold, and a manifold's points nearly always belong to one
+    // pair: the points go into runs of one pair each, and the runs are sorted, not the points. Runs
+    // of one pair hold disjoint stretches of the order found, so sorting runs by where they start
+    // orders the points exactly as sorting every point by (pair, order found) would.
+    found_.clear();
+    runs_.clear();
     int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -1139,19 +1165,22 @@ void PhysicsWorld::gatherContacts() {
             OrderKey k0 = keyOf(*c0), k1 = keyOf(*c1);
             Vec3 normal = fromBt(pt.m_normalWorldOnB);  // from c1 towards c0
             Contact k;
-            if (k0 < k1) k = {c0, c1, k0, k1, {}, normal, 0, 0, 0};
-            else k = {c1, c0, k1, k0, {}, -normal, 0, 0, 0};
+            if (k0 < k1) k = {c0, c1, k0, k1, {}, normal, 0, 0};
+            else k = {c1, c0, k1, k0, {}, -normal, 0, 0};
             k.point = fromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f);
             k.separation = pt.getDistance();
             k.impulse = pt.m_appliedImpulse;
-            k.seq = scratch_.size();
-            scratch_.push_back(k);
+            if (runs_.empty() || !(runs_.back().ka == k.ka && runs_.back().kb == k.kb))
+                runs_.push_back({k.ka, k.kb, found_.size(), 0});
+            ++runs_.back().count;
+            found_.push_back(k);
         }
     }
-    // Not stable_sort, which takes a buffer from the heap every time: the order found breaks ties.
-    std::sort(scratch_.begin(), scratch_.end(), [](const Contact& a, const Contact& b) {
-        return a.ka != b.ka ? a.ka < b.ka : a.kb != b.kb ? a.kb < b.kb : a.seq < b.seq;
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
+        return a.ka != b.ka ? a.ka < b.ka : a.kb != b.kb ? a.kb < b.kb : a.begin < b.begin;
     });
+    scratch_.clear();
+    for (const Run& r : runs_) scratch_.insert(scratch_.end(), found_.begin() + r.begin, found_.begin() + r.begin + r.count);
     std::vector<Pair>& now = nextPairs_;  // kept between steps with pairs_, so neither reallocates
     now.clear();
     for (std::size_t i = 0; i < scratch_.size();) {
@@ -1194,7 +1223,11 @@ void PhysicsWorld::dispatchEvents() {
         auto alive = [&] { return events_[i].pair.first && a->inPhysics() && b->inPhysics(); };
         if (!a || !alive()) continue;
         if (e.pair.trigger) {
+            bool EntryFlags::*entry = e.kind == Event::Enter  ? &EntryFlags::onTriggerEnter
+                                      : e.kind == Event::Stay ? &EntryFlags::onTriggerStay
+                                                              : &EntryFlags::onTriggerExit;
             auto send = [&](Collider& self, Collider& other) {
+                if (!receiverTakes(self, entry)) return;
                 callReceivers(self, [&](Component& comp) {
                     if (!alive()) return;
                     if (e.kind == Event::Enter) comp.onTriggerEnter(other);
@@ -1206,7 +1239,11 @@ void PhysicsWorld::dispatchEvents() {
             if (alive()) send(*b, *a);
             continue;
         }
+        bool EntryFlags::*entry = e.kind == Event::Enter  ? &EntryFlags::onCollisionEnter
+                                  : e.kind == Event::Stay ? &EntryFlags::onCollisionStay
+                                                          : &EntryFlags::onCollisionExit;
         auto send = [&](Collider& self, Collider& other, float sign) {
+            if (!receiverTakes(self, entry)) return;
             col.collider = &other;
             col.rigidBody = other.slot().body;
             col.object = &other.hitObject();

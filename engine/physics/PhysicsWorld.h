@@ -172,6 +172,7 @@ public:
 private:
     struct Pair;
     struct Contact;
+    struct Run;
     struct Event;
     struct IgnoredPair;
 
@@ -225,7 +226,9 @@ private:
     std::vector<IgnoredPair> ignored_;
     std::vector<Pair> pairs_;  // touching pairs after the last step, sorted
     std::vector<Pair> nextPairs_;
-    std::vector<Contact> scratch_;
+    std::vector<Contact> scratch_;  // this step's points, by pair
+    std::vector<Contact> found_;    // the same, in the order found
+    std::vector<Run> runs_;
     std::vector<ContactPoint> contactScratch_;  // a collision callback's points
     std::vector<Event> events_;
     std::vector<const btCollisionObject*> queryObjects_;
