@@ -9,6 +9,7 @@
 #include "engine/physics/MousePicker.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/StaticTree.h"
+#include "engine/physics/TriggerOverlap.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
@@ -54,6 +55,46 @@ struct PairFilter : btOverlapFilterCallback {
         return true;
     }
 };
+
+// A trigger pair of plain volumes is told only whether the two overlap (TriggerOverlap.h): its
+// contact is one point, 1 m deep when they do, none when they do not. Bullet still makes the pair's
+// contact algorithm and contact store the first time, so every other pair's store sits where it
+// would, and the solver takes the same contacts in the same order.
+struct PhysicsDispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    btManifoldArray manifolds;  // kept: Bullet's array frees its memory on clear()
+};
+
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if ((a->hasContactResponse() && b->hasContactResponse()) || !plainTriggerVolume(*a->getCollisionShape()) ||
+        !plainTriggerVolume(*b->getCollisionShape()) || !dispatcher.needsCollision(a, b)) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    if (!pair.m_algorithm) btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    if (!pair.m_algorithm) return;
+    btManifoldArray& found = static_cast<PhysicsDispatcher&>(dispatcher).manifolds;
+    found.resize(0);
+    pair.m_algorithm->getAllContactManifolds(found);
+    if (found.size() != 1) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    btPersistentManifold* m = found[0];
+    m->clearManifold();
+    const btCollisionObject* m0 = m->getBody0();
+    const btCollisionObject* m1 = m->getBody1();
+    if (!triggerVolumesOverlap(*m0->getCollisionShape(), m0->getWorldTransform(), *m1->getCollisionShape(),
+                               m1->getWorldTransform()))
+        return;
+    btVector3 mid = (m0->getWorldTransform().getOrigin() + m1->getWorldTransform().getOrigin()) * btScalar(0.5);
+    btManifoldPoint pt(m0->getWorldTransform().invXform(mid), m1->getWorldTransform().invXform(mid), btVector3(0, 1, 0),
+                       btScalar(-1));
+    pt.m_positionWorldOnA = pt.m_positionWorldOnB = mid;
+    m->addManifoldPoint(pt);
+}
 
 // Collision and trigger callbacks go to the enabled components of the collider's object and, for a
 // part of a rigid body on another object, of the body's object.
@@ -179,7 +220,8 @@ struct PhysicsWorld::Event {
 
 PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<PhysicsDispatcher>(config_.get());
+    dispatcher_->setNearCallback(nearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());

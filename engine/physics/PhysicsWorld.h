@@ -11,9 +11,11 @@
 // rigid body on another object, of that body's object too. Enter comes in the first step two
 // colliders touch, stay in each later step they still touch, exit in the first step they no longer
 // do. Callbacks go pair by pair in the order of (lower object id, then higher), the lower side's
-// components first. Triggers count as touching only where the volumes overlap; solid colliders
-// touch from Bullet's contact distance (a centimetre or two). Collision callbacks need a dynamic
-// body on at least one side; trigger callbacks need something that is not static on one side.
+// components first. Triggers count as touching only where the volumes overlap (for boxes, balls
+// and capsules our own test says so, TriggerOverlap.h, measured as Bullet measures contacts: box
+// edges rounded by the margin); solid colliders touch from Bullet's contact distance (a centimetre
+// or two). Collision callbacks need a dynamic body on at least one side; trigger callbacks need
+// something that is not static on one side.
 //
 // Destroying or deactivating an object, or disabling a collider or its rigid body, takes its
 // colliders out at once and sends NO exit to either side: the pair is forgotten. If it comes back
