@@ -214,6 +214,13 @@ TEST(RocketLauncher, APutAwayBeforeTheRocketIsBackShowsItForTheNextDraw) {
     r.weapon->setActive(true);
     r.world.step();
     EXPECT_TRUE(r.rocketModel->enabled());
+    // Removed with its rocket model while the model is hidden, it has nothing left to show.
+    r.buttonDown("Fire1");
+    r.world.step();
+    ASSERT_FALSE(r.rocketModel->enabled());
+    r.world.destroy(*r.weapon);
+    r.world.step();
+    EXPECT_TRUE(r.named("Launcher").empty());
 }
 
 TEST(Launchers, WithoutAProjectileOrLaunchPointNothingIsFiredOrSpent) {
