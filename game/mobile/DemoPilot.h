@@ -10,11 +10,13 @@
 // button after a number of shots in one mode and for a far target when the second mode is a
 // launcher (never at a target closer than a safe distance), taps reload when the magazine is
 // empty, taps the next-weapon button when a weapon is spent (and after a while with one weapon,
-// to use them all), walks to ammunition, health and weapons lying in the level and taps pick-up
-// while looking at them, and otherwise walks a route. Before fighting it goes up to the things it
-// is told to use first (a door, a lift's button) and uses each once with "Fire" when the use
-// ray's hint comes on; a lift's button that rides on the lift's deck it presses from the deck,
-// and it stands still while the deck carries it. It never calls a weapon or the manager: every
+// hurrying past those it has fired in the level, to use them all), walks to ammunition, health
+// and weapons lying in the level and taps pick-up while looking at them, and otherwise walks a
+// route; no step takes it nearer a mine it sees, nor backwards into a ladder. Before fighting
+// (but for an enemy close by, or one far enough for the launcher in hand) it goes up to the
+// things it is told to use first (a door, a lift's button) and uses each once with "Fire" when
+// the use ray's hint comes on; a lift's button that rides on the lift's deck it presses from the
+// deck, and it stands still while the deck carries it. It never calls a weapon or the manager: every
 // action goes through the buttons' rectangles, the desktop inputs and the view-turning drag, so
 // the whole chain from touch to score runs.
 //
