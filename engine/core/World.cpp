@@ -401,6 +401,18 @@ static void dfs(const std::vector<SceneObject*>& level, Out& out, bool activeOnl
     }
 }
 
+// The first active object in the order of a depth-first walk that matches, stopping there: a look-up
+// by name or tag made as enemies spawn walks no further than it must and gathers nothing.
+template <class Match>
+static SceneObject* firstActive(const std::vector<SceneObject*>& level, const Match& match) {
+    for (auto* o : level) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (match(*o)) return o;
+        if (SceneObject* found = firstActive(o->children(), match)) return found;
+    }
+    return nullptr;
+}
+
 const std::vector<SceneObject*>& World::roots() const {
     if (rootsDirty_) {
         std::erase_if(roots_, [](SceneObject* o) { return o->destroyed_; });
@@ -430,19 +442,11 @@ SceneObject* World::find(std::string_view name) const {
         }
         return nullptr;
     }
-    std::vector<SceneObject*> all;
-    dfs(roots_, all, true);
-    for (auto* o : all)
-        if (o->name() == name) return o;
-    return nullptr;
+    return firstActive(roots_, [name](const SceneObject& o) { return o.name() == name; });
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
-    std::vector<SceneObject*> all;
-    dfs(roots_, all, true);
-    for (auto* o : all)
-        if (o->tag() == tag) return o;
-    return nullptr;
+    return firstActive(roots_, [tag](const SceneObject& o) { return o.tag() == tag; });
 }
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {

@@ -37,6 +37,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rm {
@@ -144,7 +145,7 @@ private:
         bool explosive = false;   // keep blastDistance
         bool aims = false, aimed = false;
         bool modes = false;       // a firearm with a second mode
-        std::string label;        // the kind, for the shots by kind
+        std::string_view label;   // the kind, for the shots by kind (a literal)
         explicit operator bool() const { return kind != None; }
     };
     struct Shots {
@@ -157,7 +158,7 @@ private:
         std::string name;
     };
 
-    void say(const std::string& text) const;
+    void say(std::string_view text) const;
     void count();
     bool alive() const;
     void bind();
@@ -166,7 +167,7 @@ private:
     static bool hasAmmo(const Arm& a);
     Arm hand() const;
     Arm nextWeapon() const;  // in the slot a tap on the swap button draws
-    void countShot(const std::string& kind, int n);
+    void countShot(std::string_view kind, int n);
     void countShots();
     bool armed() const;
     rm::SceneObject* eye() const;
