@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 namespace rm {
 
@@ -50,16 +51,23 @@ World::~World() {
     byClass_.clear();
     // Components are destroyed with their objects; no entries run now.
     owned_.clear();
+    reusable_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
 // objects
 
-SceneObject& World::newObject(std::string name, SceneObject* parent, bool isTemplate) {
-    auto up = std::unique_ptr<SceneObject>(new SceneObject(*this));
+SceneObject& World::newObject(std::string_view name, SceneObject* parent, bool isTemplate) {
+    std::unique_ptr<SceneObject> up;
+    if (reusable_.empty()) {
+        up.reset(new SceneObject(*this));
+    } else {
+        up = std::move(reusable_.back());
+        reusable_.pop_back();
+    }
     SceneObject& o = *up;
     o.id_ = nextId_++;
-    o.name_ = std::move(name);
+    o.name_.assign(name);
     o.template_ = isTemplate;
     o.key_ = objects_.add(&o);
     o.parent_ = parent;
@@ -74,13 +82,32 @@ SceneObject& World::newObject(std::string name, SceneObject* parent, bool isTemp
     return o;
 }
 
-SceneObject& World::createObject(std::string name, SceneObject* parent) {
+SceneObject& World::createObject(std::string_view name, SceneObject* parent) {
     if (parent && parent->destroyed()) parent = nullptr;
-    return newObject(std::move(name), parent, parent ? parent->template_ : false);
+    return newObject(name, parent, parent ? parent->template_ : false);
 }
 
-SceneObject& World::createTemplateObject(std::string name, SceneObject* parent) {
-    return newObject(std::move(name), parent, true);
+SceneObject& World::createTemplateObject(std::string_view name, SceneObject* parent) {
+    return newObject(name, parent, true);
+}
+
+// A freed object's shell is kept for the next one made: its components go now (their storage back
+// to the components' pool), and it is made new in place but for the storage of its lists and name,
+// so objects that come and go every few frames (one-shot sounds, effects, enemies) need no heap.
+void World::keepForReuse(std::unique_ptr<SceneObject> freed) {
+    SceneObject& o = *freed;
+    o.components_.clear();
+    if (reusable_.size() >= kReusableObjects) return;
+    std::vector<std::unique_ptr<Component>> components = std::move(o.components_);
+    std::vector<SceneObject*> children = std::move(o.children_);
+    std::string name = std::move(o.name_);
+    children.clear();
+    o.~SceneObject();
+    new (&o) SceneObject(*this);
+    o.components_ = std::move(components);
+    o.children_ = std::move(children);
+    o.name_ = std::move(name);
+    reusable_.push_back(std::move(freed));
 }
 
 void World::registerTemplate(const std::string& name, SceneObject& root) { templates_[name] = ObjectRef(root); }
@@ -289,7 +316,7 @@ void World::markDestroyed(SceneObject& obj) {
     if (obj.destroyed_) return;
     obj.pendingDestroy_ = true;
     obj.routines_.closed = true;  // no routine may start on it from here on
-    for (auto* ch : std::vector<SceneObject*>(obj.children_)) markDestroyed(*ch);
+    forEachChildAsNow(obj, [this](SceneObject& ch) { markDestroyed(ch); });
     routines_->killAll(obj.routines_);
     if (!obj.template_) {
         for (auto& c : obj.components_) disableComponent(*c);
@@ -378,7 +405,9 @@ void World::processDestroys() {
         if (i < owned_.size() && owned_[i].get() == o) {
             std::swap(owned_[i], owned_.back());
             owned_[i]->ownedIndex_ = i;
+            std::unique_ptr<SceneObject> freed = std::move(owned_.back());
             owned_.pop_back();
+            keepForReuse(std::move(freed));
         }
     }
     graveyard_.clear();
