@@ -9,6 +9,7 @@
 #include "engine/gui/Texture.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Renderer.h"
+#include "game/weapons/RunningFlag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +101,7 @@ Routine GrenadeScript::ThrowGrenade(float power) {
                       "; nothing is thrown");
         co_return;
     }
-    throwingGrenade = true;
+    RunningFlag throwing(throwingGrenade);
     if (Animation* a = hand()) {
         if (AnimationState* s = a->state(grenadeThrow)) s->speed = s->length() / 0.4f;
         a->play(grenadeThrow);
@@ -118,7 +119,7 @@ Routine GrenadeScript::ThrowGrenade(float power) {
     co_await waitSeconds(1.0f);
 
     showGrenade(true);
-    throwingGrenade = false;
+    throwing.lower();
     startRoutine(DrawWeapon());
 }
 

@@ -1,6 +1,7 @@
 #include "game/weapons/MagazineReload.h"
 
 #include "engine/core/Component.h"
+#include "game/weapons/RunningFlag.h"
 #include "game/weapons/WeaponClips.h"
 
 using namespace rm;
@@ -15,9 +16,9 @@ Routine MagazineReload::run(Component* weapon, Fields f, Look look, float second
     WeaponClips::setSpeed(look.model, look.clip, look.clipSpeed);
     WeaponClips::playAlone(look.model, look.clip);
     WeaponClips::playOneShotOnSource(*weapon, look.sound);
-    inFlight = true;
+    RunningFlag waiting(inFlight);
     co_await waitSeconds(seconds);
-    inFlight = false;
+    waiting.lower();
     --*f.magazines;
     *f.bulletsLeft = *f.bulletsPerMag;
     *f.reloading = false;

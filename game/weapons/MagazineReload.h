@@ -5,7 +5,7 @@
 //
 // `reloading` is the weapon's visible flag and the end of a draw clears it; `inFlight` says this
 // reload's wait is still running, so a second reload cannot start beside it and spend a second
-// magazine for the same refill.
+// magazine for the same refill; it comes down with the routine however that ends.
 #include "engine/core/Handle.h"
 #include "engine/routines/Routine.h"
 

@@ -38,9 +38,14 @@ void RocketLauncher::showRocket(bool on) {
 }
 
 Routine RocketLauncher::turnOffRender() {
+    // Shown again however the wait ends: a launcher put away before its rocket is back (deactivated,
+    // which ends this wait) must not come out of the next draw with an empty tube.
+    struct ShowAgain {
+        RocketLauncher* launcher;
+        ~ShowAgain() { launcher->showRocket(true); }
+    } showAgain{this};
     showRocket(false);
     co_await waitSeconds(waitTime);
-    showRocket(true);
 }
 
 ScreenText* RocketLauncher::counter() const { return rocketGUI.get(); }

@@ -13,6 +13,7 @@
 #include "game/weapons/HitScanShot.h"
 #include "game/weapons/MagazineReload.h"
 #include "game/weapons/MuzzleFlash.h"
+#include "game/weapons/RunningFlag.h"
 #include "game/weapons/WeaponAim.h"
 #include "game/weapons/WeaponClips.h"
 #include "game/weapons/WeaponDraw.h"
@@ -143,7 +144,7 @@ void ShotGunScriptNEW::lateUpdate() {
 
 Routine ShotGunScriptNEW::OutOfAmmo() {
     if (reloading || playing) co_return;
-    playing = true;
+    RunningFlag clicking(playing);
     // Without a click object, a source on it or a clip the click is skipped; its 0.2 s still pass.
     SceneObject* click = soundGO.get();
     if (auto* source = click ? click->getComponent<AudioSource>() : nullptr; source && soundEmpty) {
@@ -154,7 +155,7 @@ Routine ShotGunScriptNEW::OutOfAmmo() {
     WeaponClips::setSpeed(weaponAnim, "Fire", 2.0f);
     if (Animation* a = WeaponClips::animationOf(weaponAnim)) a->play("Fire");
     co_await waitSeconds(0.2f);
-    playing = false;
+    clicking.lower();
 }
 
 Routine ShotGunScriptNEW::Reload() {

@@ -12,6 +12,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "game/weapons/HitScanShot.h"
+#include "game/weapons/RunningFlag.h"
 #include "game/weapons/MuzzleFlash.h"
 #include "game/weapons/WeaponAim.h"
 #include "game/weapons/WeaponClips.h"
@@ -303,12 +304,12 @@ Routine SniperRifleScript::Reload() {
     if (reloadInFlight_) co_return;
     reloading = true;
     if (forClips > 0 && bulletsLeft < bulletsPerClip) {
-        reloadInFlight_ = true;
+        RunningFlag waiting(reloadInFlight_);
         co_await waitSeconds(waitTime);
         WeaponClips::playAlone(fireReloadDraw, "Reload");
         WeaponClips::playOneShotOnSource(*this, soundReload);
         co_await waitSeconds(static_cast<float>(reloadTime));
-        reloadInFlight_ = false;
+        waiting.lower();
         --forClips;
         bulletsLeft = bulletsPerClip;
     }

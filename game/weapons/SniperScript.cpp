@@ -14,6 +14,7 @@
 #include "game/core/OneShotAudio.h"
 #include "game/weapons/HitScanShot.h"
 #include "game/weapons/MuzzleFlash.h"
+#include "game/weapons/RunningFlag.h"
 #include "game/weapons/WeaponAim.h"
 #include "game/weapons/WeaponClips.h"
 #include "game/weapons/WeaponDraw.h"
@@ -199,11 +200,11 @@ void SniperScript::KickBack() { WeaponAim::kickBack(kickGO, kickUpside, kickSide
 
 Routine SniperScript::OutOfAmmo() {
     if (reloading || playing) co_return;
-    playing = true;
+    RunningFlag clicking(playing);
     co_await waitSeconds(0.2f);
     PlayAudioClip(soundEmpty, object().position(), 0.7f);
     co_await waitSeconds(0.2f);
-    playing = false;
+    clicking.lower();
 }
 
 // ---- reload, draw, put away ------------------------------------------------------------------

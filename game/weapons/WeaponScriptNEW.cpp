@@ -16,10 +16,13 @@
 #include "game/core/OneShotAudio.h"
 #include "game/weapons/HitScanShot.h"
 #include "game/weapons/MuzzleFlash.h"
+#include "game/weapons/RunningFlag.h"
 #include "game/weapons/WeaponAim.h"
 #include "game/weapons/WeaponClips.h"
 #include "game/weapons/WeaponDraw.h"
 #include "game/weapons/WeaponHud.h"
+
+#include <optional>
 
 
 using namespace rm;
@@ -206,13 +209,17 @@ Routine WeaponScriptNEW::fireBurst() {
         co_return;
     }
     // A burst that runs dry keeps its timing but fires nothing; nothing here tests `reloading`.
+    // A burst cut short by a put-away must not leave the weapon refusing bursts after its next draw.
+    std::optional<RunningFlag> burst;
     while (shotCounter < shotsPerBurst) {
+        if (!burst) burst.emplace(bursting);
         bursting = true;
         ++shotCounter;
         if (bulletsLeft > 0) startRoutine(fireOneBullet());
         co_await waitSeconds(burstTime);
     }
     nextFireTime = now() + fireRate;
+    burst.reset();
     bursting = false;
 }
 
@@ -281,7 +288,9 @@ Routine WeaponScriptNEW::ReloadLauncher() {
         if (rocket && projectiles == 0) showRocket(false);
         co_return;
     }
-    launcjerReload = true;
+    // Cut short by a put-away, the reload must not leave the launcher refusing to fire for good
+    // (the draw gives back `canSwicthMode`, not this).
+    RunningFlag reload(launcjerReload);
     canSwicthMode = false;
     startRoutine(DisableProjectileRenderer());
     co_await waitSeconds(0.5f);
@@ -290,13 +299,18 @@ Routine WeaponScriptNEW::ReloadLauncher() {
     if (Animation* a = WeaponClips::animationOf(weaponAnim)) a->play(reloadlauncher);
     co_await waitSeconds(launcherReloadTime);
     canSwicthMode = true;
-    launcjerReload = false;
+    reload.lower();
 }
 
 Routine WeaponScriptNEW::DisableProjectileRenderer() {
+    // Shown again however the wait ends: put away before the rocket is back, the next draw must not
+    // come out with an empty tube.
+    struct ShowAgain {
+        WeaponScriptNEW* weapon;
+        ~ShowAgain() { weapon->showRocket(true); }
+    } showAgain{this};
     showRocket(false);
     co_await waitSeconds(launcherReloadTime / 1.5f);
-    showRocket(true);
 }
 
 void WeaponScriptNEW::EnableProjectileRenderer() { showRocket(true); }
@@ -305,13 +319,13 @@ void WeaponScriptNEW::EnableProjectileRenderer() { showRocket(true); }
 
 Routine WeaponScriptNEW::OutOfAmmo() {
     if (reloading || playing) co_return;
-    playing = true;
+    RunningFlag clicking(playing);
     PlayAudioClip(soundEmpty, object().position(), 0.7f);
     // Nothing sets the speed back: later shots play "Fire" at double speed too.
     WeaponClips::setSpeed(weaponAnim, "Fire", 2.0f);
     WeaponClips::playRewound(weaponAnim, "Fire");
     co_await waitSeconds(0.2f);
-    playing = false;
+    clicking.lower();
 }
 
 void WeaponScriptNEW::playReloadClipAndSound() {

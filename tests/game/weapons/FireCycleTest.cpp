@@ -152,6 +152,36 @@ TEST(WeaponScriptNEWFire, ReloadDuringTheClickStillStarts) {
     EXPECT_EQ(rig.gun->magazines, 4);
 }
 
+// Put away mid-burst or mid-click (deactivating ends the routine in its wait), the weapon is not
+// left refusing that work after its next draw.
+TEST(WeaponScriptNEWFire, WorkCutShortByAPutAwayDoesNotBlockItAfterTheNextDraw) {
+    for (bool burst : {true, false}) {
+        SCOPED_TRACE(burst ? "burst" : "dry click");
+        WeaponRig rig;
+        if (burst) rig.gun->firstMode = Mode::burst;
+        rig.drawAndWait();
+        if (!burst) rig.gun->bulletsLeft = 0;
+        rig.press("CheckFireSemi");
+        rig.frames(2);
+        ASSERT_TRUE(burst ? rig.gun->bursting : rig.gun->playing);
+        rig.putAwayAndRedraw();
+        rig.seconds(rig.gun->drawTime + 0.05);
+        EXPECT_FALSE(rig.gun->bursting);
+        EXPECT_FALSE(rig.gun->playing);
+        if (burst) {
+            int before = rig.gun->bulletsLeft;
+            rig.seconds(rig.gun->fireRate);
+            rig.press("CheckFireSemi");
+            rig.frames(1);
+            EXPECT_EQ(rig.gun->bulletsLeft, before - 1);
+        } else {
+            rig.press("CheckFireSemi");
+            rig.frames(1);
+            EXPECT_TRUE(rig.gun->playing);
+        }
+    }
+}
+
 struct ReloadCase {
     const char* name;
     Ammo mode;

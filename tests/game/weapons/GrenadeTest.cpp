@@ -181,6 +181,27 @@ TEST(GrenadeScript, ALetGoAboveHalfThrowsWithPowerTimesThrowForceAlongTheSpawnPo
     }
 }
 
+// The weapon manager may put the grenades away in the middle of a throw (deactivating the object
+// ends the throw in its wait); after the next draw the hand must charge and throw again.
+TEST(GrenadeScript, AThrowCutShortByAPutAwayDoesNotBlockTheNextOne) {
+    Hand h;
+    h.drawn();
+    h.g->thePower = 90;
+    h.g->startRoutine(h.g->ThrowGrenade(90));
+    h.seconds(0.5);  // the grenade has left, the hand waits
+    ASSERT_TRUE(h.g->throwingGrenade);
+    h.weapon->setActive(false);
+    h.frames(1);
+    h.weapon->setActive(true);
+    h.g->Deselect();
+    h.drawn();
+    EXPECT_FALSE(h.g->throwingGrenade);
+    h.g->startRoutine(h.g->ThrowGrenade(90));
+    h.seconds(0.3);
+    EXPECT_EQ(h.thrown().size(), 2u);
+    EXPECT_EQ(h.g->grenadeCount, 1);
+}
+
 TEST(GrenadeScript, HoldingChargesTheBarWhichFallsBackTwiceAsFastAndBlocksANewCharge) {
     Hand h;
     h.drawn();

@@ -151,3 +151,22 @@ TEST(WeaponScriptNEWLauncher, WorksWithoutARocketModel) {
     EXPECT_FALSE(l.gun->launcjerReload);
     EXPECT_TRUE(l.gun->canSwicthMode);
 }
+
+// Put away mid-reload (deactivating ends the reload in its wait), the launcher comes back from its
+// next draw with the rocket in the tube and fires again.
+TEST(WeaponScriptNEWLauncher, AReloadCutShortByAPutAwayDoesNotBlockTheNextShot) {
+    Launcher l;
+    l.gun->canReloadLauncher = true;
+    l.drawAndWait();
+    l.press("CheckFireSemi");
+    l.seconds(0.3);
+    ASSERT_TRUE(l.gun->launcjerReload);
+    ASSERT_FALSE(l.rocketModel->enabled());
+    l.putAwayAndRedraw();
+    l.seconds(l.gun->drawTime + 0.05);
+    EXPECT_FALSE(l.gun->launcjerReload);
+    EXPECT_TRUE(l.rocketModel->enabled());
+    l.press("CheckFireSemi");
+    l.frames(1);
+    EXPECT_EQ(l.grenades().size(), 2u);
+}

@@ -200,6 +200,29 @@ TEST(RocketLauncher, StartsDrawnAndEachShotHidesTheRocketModelForItsOwnWait) {
     EXPECT_NEAR(hiddenAt, 0.02 + 6 * 0.52, 0.05) << "the seventh shot";
 }
 
+// Put away (deactivated) while its rocket model is hidden, the launcher comes back with it shown.
+TEST(RocketLauncher, APutAwayBeforeTheRocketIsBackShowsItForTheNextDraw) {
+    Range r("RocketLauncher");
+    r.world.step();
+    r.buttonDown("Fire1");
+    r.world.step();
+    r.buttonUp("Fire1");
+    r.seconds(1.0);
+    ASSERT_FALSE(r.rocketModel->enabled());
+    r.weapon->setActive(false);
+    r.world.step();
+    r.weapon->setActive(true);
+    r.world.step();
+    EXPECT_TRUE(r.rocketModel->enabled());
+    // Removed with its rocket model while the model is hidden, it has nothing left to show.
+    r.buttonDown("Fire1");
+    r.world.step();
+    ASSERT_FALSE(r.rocketModel->enabled());
+    r.world.destroy(*r.weapon);
+    r.world.step();
+    EXPECT_TRUE(r.named("Launcher").empty());
+}
+
 TEST(Launchers, WithoutAProjectileOrLaunchPointNothingIsFiredOrSpent) {
     for (int missing = 0; missing < 2; ++missing) {
         Range r("RocketLauncher");

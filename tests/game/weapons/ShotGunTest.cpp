@@ -160,6 +160,31 @@ TEST(ShotGunScriptNEW, AReloadDuringADrawIsNotDoubledWhenTheDrawEnds) {
     EXPECT_EQ(s.gun->magazines, 4);
 }
 
+// The weapon manager puts the shotgun away by deactivating it, which ends the dry click and the
+// reload in their waits; after the next draw neither may be refused.
+TEST(ShotGunScriptNEW, AClickAndAReloadCutShortByAPutAwayDoNotBlockLaterOnes) {
+    Shotgun s;
+    s.drawAndWait();
+    s.gun->bulletsLeft = 0;
+    s.pull();
+    s.press("Reload");
+    s.frames(1);
+    ASSERT_TRUE(s.gun->playing);
+    ASSERT_TRUE(s.gun->reloading);
+    s.putAwayAndRedraw();
+    s.seconds(1.55);
+    EXPECT_FALSE(s.gun->reloading);
+    EXPECT_EQ(s.gun->magazines, 5);
+    s.pull();
+    EXPECT_EQ(s.heard("empty"), 2u);
+    s.press("Reload");
+    s.frames(1);
+    EXPECT_TRUE(s.gun->reloading);
+    s.seconds(3.05);
+    EXPECT_EQ(s.gun->bulletsLeft, 50);
+    EXPECT_EQ(s.gun->magazines, 4);
+}
+
 // The empty click at most once per 0.2 s; without a click object or a clip it is skipped and the
 // timing kept.
 TEST(ShotGunScriptNEW, DryPullsClickOncePerFifthOfASecondEvenWithoutAClickSound) {

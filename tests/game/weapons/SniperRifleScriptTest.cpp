@@ -322,6 +322,25 @@ TEST(SniperRifleScript, DrawingWithAnEmptyClipReloads) {
     EXPECT_EQ(r.gun->GetBulletsLeft(), 50);
 }
 
+// Put away (deactivated) in the middle of a reload, the rifle is drawn again with an empty clip: the
+// draw's own reload must run, and the rifle fire again afterwards.
+TEST(SniperRifleScript, AReloadCutShortByAPutAwayDoesNotJamTheRifle) {
+    Rifle r;
+    r.drawAndWait();
+    SniperRifleScript::bulletsLeft = 0;
+    r.tap("Reload");
+    r.seconds(1.0);
+    ASSERT_TRUE(r.gun->reloading);
+    r.putAwayAndRedraw();
+    r.seconds(1.05 + 2.2);
+    EXPECT_EQ(r.gun->GetBulletsLeft(), 50);
+    EXPECT_EQ(r.gun->GetClipsLeft(), 4);
+    EXPECT_FALSE(r.gun->reloading);
+    r.seconds(0.2);
+    r.pressFire();
+    EXPECT_EQ(r.gun->GetBulletsLeft(), 49);
+}
+
 // Releasing "Drop" asks the rifle's own object for a receiver, which it does not have: the platform
 // says so. Aimed or reloading, the release does nothing.
 TEST(SniperRifleScript, ReleasingDropBroadcastsTheRequestOnlyAtTheHip) {

@@ -238,6 +238,20 @@ TEST(SniperScript, AnEmptyMagazineClicksAFifthOfASecondLaterWithoutARoundOrAKick
     EXPECT_NEAR(s.pitch(), 0.0f, 1e-4f);
 }
 
+// Put away (deactivated) during the empty click's 0.4 s, the rifle clicks again after its next draw.
+TEST(SniperScript, AClickCutShortByAPutAwayDoesNotSilenceLaterOnes) {
+    Sniper s;
+    s.drawAndWait();
+    s.gun->bulletsLeft = 0;
+    s.fireOnce();
+    ASSERT_TRUE(s.gun->playing);
+    s.putAwayAndRedraw();
+    s.seconds(1.05);
+    s.fireOnce();
+    s.seconds(0.25);
+    EXPECT_EQ(s.heard("empty"), 1u);
+}
+
 // A scene may set what the class would never choose: no glide or zoom time, a fire rate of zero or
 // less, a negative round count, a player walking by the capsule or no player at all.
 TEST(SniperScript, SceneValuesThatWouldDivideByZeroOrLoopForEverAreSafe) {

@@ -68,6 +68,14 @@ struct WeaponRigOf {
         gunObj->sendMessage("DrawWeapon", {}, rm::SendOptions::DontRequireReceiver);
         world.runSeconds(gun->drawTime + 0.05);
     }
+    // Puts the weapon away as the weapon manager does (deactivating it ends its routines in their
+    // waits), brings it back and sends DrawWeapon; the draw is left running.
+    void putAwayAndRedraw() {
+        gunObj->setActive(false);
+        world.step();
+        gunObj->setActive(true);
+        gunObj->sendMessage("DrawWeapon", {}, rm::SendOptions::DontRequireReceiver);
+    }
     void holdFire(bool on) { fire->held = on; }
     // Posted in the next frame.
     void press(const std::string& notification) {
