@@ -623,7 +623,9 @@ bool World::isInvoking(const Component& c, std::string_view method) const {
 void World::runDeferred() {
     // Calls scheduled by a deferred call for "now" run next frame, like every other wait.
     double now = time_.time + 1e-9;
-    std::vector<Deferred> due;
+    // The due calls are kept for the list's storage (one frame loop: this never nests).
+    static std::vector<Deferred> due;
+    due.clear();
     while (!deferred_.empty() && deferred_.front().time <= now) {
         std::pop_heap(deferred_.begin(), deferred_.end(), std::greater<>());
         due.push_back(std::move(deferred_.back()));
@@ -634,6 +636,7 @@ void World::runDeferred() {
         if (!c || c->destroyed_) continue;
         if (const MethodInfo* m = c->info_->findMethod(d.method)) m->invoke(*c, {});
     }
+    due.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
