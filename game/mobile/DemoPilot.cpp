@@ -1,6 +1,7 @@
 #include "game/mobile/DemoPilot.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/TextLine.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/gui/ScreenTexture.h"
@@ -36,6 +37,7 @@
 #include "game/weapons/WeaponScriptNEW.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -149,7 +151,7 @@ int spareMagazines(const WeaponScriptNEW& w) {
     return w.magazines;
 }
 
-std::string weaponName(const SceneObject& o) {
+const std::string& weaponName(const SceneObject& o) {
     if (auto* w = o.getComponent<WeaponScriptNEW>(); w && !w->Name.empty()) return w->Name;
     return o.name();
 }
@@ -186,7 +188,7 @@ T* firstIn(World& world) {
 
 }  // namespace
 
-void DemoPilot::say(const std::string& text) const { demo::say(time().time, text); }
+void DemoPilot::say(std::string_view text) const { demo::say(time().time, text); }
 
 // Whatever the scene left unset is the level's own: the first of each kind, as a person finds the
 // one player and the one set of buttons on the screen.
@@ -770,7 +772,7 @@ void DemoPilot::wander(Plan& p) {
     p.pitch = 0;
 }
 
-void DemoPilot::countShot(const std::string& kind, int n) {
+void DemoPilot::countShot(std::string_view kind, int n) {
     if (n <= 0) return;
     shotsFired += n;
     firedWithHeld_ += n;
@@ -778,10 +780,17 @@ void DemoPilot::countShot(const std::string& kind, int n) {
         held && std::none_of(firedHere_.begin(), firedHere_.end(), [&](const ObjectRef& f) { return f.get() == held; }))
         firedHere_.emplace_back(*held);
     auto it = std::find_if(byKind_.begin(), byKind_.end(), [&](const auto& k) { return k.first == kind; });
-    if (it == byKind_.end()) byKind_.emplace_back(kind, n);
+    if (it == byKind_.end()) byKind_.emplace_back(std::string(kind), n);
     else it->second += n;
+    // Written over in place: the tally's text keeps its storage from shot to shot.
     shotsByKind.clear();
-    for (auto& [k, count] : byKind_) shotsByKind += (shotsByKind.empty() ? "" : ", ") + k + " " + std::to_string(count);
+    for (auto& [k, count] : byKind_) {
+        if (!shotsByKind.empty()) shotsByKind += ", ";
+        shotsByKind += k;
+        shotsByKind += ' ';
+        char digits[16];
+        shotsByKind.append(digits, std::to_chars(digits, digits + sizeof digits, count).ptr);
+    }
 }
 
 // What each carried weapon spent since the last frame, by the kind it was fired as.
@@ -799,7 +808,7 @@ void DemoPilot::countShots() {
             s.bullets = gun->bulletsLeft;
             s.projectiles = gun->projectiles;
             if (o == lastHeld_.get() && static_cast<int>(gun->currentMode) != lastMode_) {
-                if (lastMode_ >= 0) say("switches the " + weaponName(*o) + " to " + modeLabel(gun->currentMode));
+                if (lastMode_ >= 0) say(TextLine() << "switches the " << weaponName(*o) << " to " << modeLabel(gun->currentMode));
                 lastMode_ = static_cast<int>(gun->currentMode);
                 modeShots_ = 0;
             }
@@ -836,8 +845,9 @@ void DemoPilot::count() {
             continue;
         }
         ++kills;
-        std::string line = it->name + " is down";
-        if (score) line += ": score " + std::to_string(score->currentScore) + ", rank " + std::to_string(score->rank);
+        TextLine line;
+        line << it->name << " is down";
+        if (score) line << ": score " << score->currentScore << ", rank " << score->rank;
         say(line);
         it = known_.erase(it);
     }
@@ -850,7 +860,7 @@ void DemoPilot::count() {
     for (auto it = goals_.begin(); it != goals_.end();) {
         if (!it->item) {
             ++pickups;
-            say("picks up " + it->name);
+            say(TextLine() << "picks up " << it->name);
             if (it->weapon >= 0) {
                 if (std::find(triedWeapons_.begin(), triedWeapons_.end(), it->weapon) == triedWeapons_.end())
                     triedWeapons_.push_back(it->weapon);
@@ -867,9 +877,10 @@ void DemoPilot::count() {
         float hp = health->hitPoints;
         if (hp < lastHealth_ - 0.5f) {
             ++hitsTaken;
-            say("the player takes " + fixed(lastHealth_ - hp, 0) + " damage: health " + fixed(std::max(hp, 0.0f), 0));
+            say(TextLine() << "the player takes " << TextLine::Fixed{lastHealth_ - hp, 0} << " damage: health "
+                           << TextLine::Fixed{std::max(hp, 0.0f), 0});
         } else if (hp > lastHealth_ + 1.5f) {
-            say("the player heals to " + fixed(hp, 0));
+            say(TextLine() << "the player heals to " << TextLine::Fixed{hp, 0});
         }
         lastHealth_ = hp;
     }
@@ -881,9 +892,15 @@ void DemoPilot::count() {
             if (SceneObject* w = weapons->weaponsInUse[static_cast<std::size_t>(slot)].get(); w && w->activeInHierarchy()) o = w;
     }
     if (o && lastHeld_.get() != o && (!a || a.ready)) {
-        std::string line = "draws the " + weaponName(*o);
-        if (a && a.kind != Arm::Melee) line += ": " + std::to_string(a.rounds) + (a.kind == Arm::Grenade || a.kind == Arm::Rocket ? " left" : " in the magazine, " + std::to_string(a.spare) + " spare");
-        else if (!a) line += ", which it cannot fire by touch";
+        TextLine line;
+        line << "draws the " << weaponName(*o);
+        if (a && a.kind != Arm::Melee) {
+            line << ": " << a.rounds;
+            if (a.kind == Arm::Grenade || a.kind == Arm::Rocket) line << " left";
+            else line << " in the magazine, " << a.spare << " spare";
+        } else if (!a) {
+            line << ", which it cannot fire by touch";
+        }
         say(line);
         lastHeld_ = o;
         drawnHere_.emplace_back(*o);
@@ -1029,7 +1046,7 @@ void DemoPilot::use(Plan& p, SceneObject& thing) {
     SceneObject& ray = useRay->object();
     if (!PhysicsWorld::of(world()).rayCast(ray.position(), ray.forward(), hit, useRay->maxRayDistance, useRay->layerMask)) return;
     if (Collider* c = hit.collider.get(); !c || !c->object().isChildOf(thing)) return;
-    say("uses " + thing.name());
+    say(TextLine() << "uses " << thing.name());
     input_->buttonDown("Fire");
     usePressed_ = true;
     // Whatever came after a missing entry is next.
@@ -1156,12 +1173,12 @@ void DemoPilot::apply(const Plan& plan) {
         Arm a = hand();
         if (p.tap == reloadButton.get()) {
             ++reloads;
-            if (a) say("reloads the " + weaponName(*a.object) + ": " + std::to_string(a.spare) + " spare");
+            if (a) say(TextLine() << "reloads the " << weaponName(*a.object) << ": " << a.spare << " spare");
         } else if (p.tap == swapButton.get()) {
             ++swaps;
             say("swaps to the next weapon");
         } else if (p.tap == aimButton.get() && a) {
-            say(a.aimed ? "lowers the " + weaponName(*a.object) : "aims the " + weaponName(*a.object));
+            say(TextLine() << (a.aimed ? "lowers the " : "aims the ") << weaponName(*a.object));
         }
     }
 }
@@ -1207,18 +1224,19 @@ void DemoPilot::Summary() { sumUp(time().time); }
 
 void DemoPilot::sumUp(double gameSeconds) {
     ScoreManager* score = ScoreManager::find(world());
-    log().info("Demo summary after " + fixed(gameSeconds, 2) + " s of game time");
-    log().info("  kills: " + std::to_string(kills));
-    if (score) log().info("  score: " + std::to_string(score->currentScore) + ", rank: " + std::to_string(score->rank));
-    log().info("  shots fired: " + std::to_string(shotsFired));
-    log().info("  reloads: " + std::to_string(reloads) + ", swaps: " + std::to_string(swaps) +
-               ", pick-ups: " + std::to_string(pickups));
-    std::string hits = ", after " + std::to_string(hitsTaken) + (hitsTaken == 1 ? " hit" : " hits");
-    if (deaths > 0) hits += " (" + std::to_string(deaths) + (deaths == 1 ? " death)" : " deaths)");
-    if (!health) log().info("  player: no health component" + hits);
-    else if (health->hitPoints <= 0) log().info("  player: dead" + hits);
-    else
-        log().info("  player health: " + fixed(health->hitPoints, 0) + " of " + std::to_string(health->maxHitPoints) + hits);
+    log().info(TextLine() << "Demo summary after " << TextLine::Fixed{gameSeconds, 2} << " s of game time");
+    log().info(TextLine() << "  kills: " << kills);
+    if (score) log().info(TextLine() << "  score: " << score->currentScore << ", rank: " << score->rank);
+    log().info(TextLine() << "  shots fired: " << shotsFired);
+    log().info(TextLine() << "  reloads: " << reloads << ", swaps: " << swaps << ", pick-ups: " << pickups);
+    TextLine line;
+    line << "  player";
+    if (!health) line << ": no health component";
+    else if (health->hitPoints <= 0) line << ": dead";
+    else line << " health: " << TextLine::Fixed{health->hitPoints, 0} << " of " << health->maxHitPoints;
+    line << ", after " << hitsTaken << (hitsTaken == 1 ? " hit" : " hits");
+    if (deaths > 0) line << " (" << deaths << (deaths == 1 ? " death)" : " deaths)");
+    log().info(line);
 }
 
 void DemoPilot::OnApplicationQuit() {

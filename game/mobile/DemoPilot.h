@@ -43,6 +43,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rm {
@@ -156,7 +157,7 @@ private:
         bool explosive = false;   // keep blastDistance
         bool aims = false, aimed = false;
         bool modes = false;       // a firearm with a second mode
-        std::string label;        // the kind, for the shots by kind
+        std::string_view label;   // the kind, for the shots by kind (a literal)
         explicit operator bool() const { return kind != None; }
     };
     struct Shots {
@@ -169,7 +170,7 @@ private:
         std::string name;
     };
 
-    void say(const std::string& text) const;
+    void say(std::string_view text) const;
     void count();
     bool alive() const;
     void bind();
@@ -180,7 +181,7 @@ private:
     Arm nextWeapon() const;  // in the slot a tap on the swap button draws
     Arm armAt(std::size_t slot) const;
     bool anotherArmed() const;
-    void countShot(const std::string& kind, int n);
+    void countShot(std::string_view kind, int n);
     void countShots();
     bool armed() const;
     rm::SceneObject* eye() const;

@@ -86,7 +86,7 @@ bool locked(const SceneObject& cell) {
 
 }  // namespace
 
-void DemoStage::say(const std::string& text) const { demo::say(time().time, text); }
+void DemoStage::say(std::string_view text) const { demo::say(time().time, text); }
 
 void DemoStage::start() {
     input_ = DemoInput::over(input());
