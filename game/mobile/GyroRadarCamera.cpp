@@ -14,10 +14,12 @@ RM_DESCRIBE(GyroRadarCamera, "GyroRadarCamera") {
 }
 
 namespace {
-// A number in its general text form: the shortest that reads back as the same float.
+// A number in its general text form: six significant digits, trailing zeros dropped, as a
+// stream writes a float. Not the shortest exact form: an attitude's angles come back from the
+// quaternion with noise in their last bits, which a log line of angles should not show.
 std::string general(float v) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 }  // namespace

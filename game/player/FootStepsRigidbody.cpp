@@ -19,7 +19,9 @@ void FootStepsRigidbody::onCollisionStay(const Collision& collision) {
     auto* walker = getComponent<RigidController>();
     auto* body = getComponent<RigidBody>();
     if (!collision.collider) return;
-    bool grounded = walker && walker->grounded;
+    // The walker may hear of this contact after us: the contact that grounds it counts already, so
+    // the steps do not hang on the order of the components on the player.
+    bool grounded = walker && (walker->grounded || RigidController::groundedBy(collision));
     float s = body ? math::length(body->velocity()) : 0.0f;
     judge(grounded, s, collision.collider->object().tag(), walkSpeed - 2, walkSpeed + 2, runSpeed - 2);
 }

@@ -105,6 +105,9 @@ void RigidController::fixedUpdate() {
     Input& in = input();
     SceneObject& me = object();
     Vec3 u = b->velocity();
+    lastStepFrame_ = world().time().frameCount;
+    const bool jump = in.getButtonDown("Jump") || jumpPending_;
+    jumpPending_ = false;
     float h = in.getAxis("Horizontal");
     float v = in.getAxis("Vertical");
     float f = (h != 0 && v != 0 && limitDiagonalSpeed) ? kDiagonalFactor : 1.0f;
@@ -120,7 +123,6 @@ void RigidController::fixedUpdate() {
         Vec3 change = clampEach(targetVelocity - u, maxVelocityChange);
         change.y = 0;
         b->addForce(change, ForceMode::VelocityChange);
-        bool jump = in.getButtonDown("Jump");
         if (canJump && jump && state == 0) b->setVelocity({u.x, CalculateJumpVerticalSpeed(), u.z});
         // The hop onto a ladder.
         if (in.getButton("Use") && onLadder) {
@@ -145,23 +147,33 @@ void RigidController::fixedUpdate() {
     if (onLadder && canClimb) {
         // No gravity while climbing.
         grounded = false;
+        groundContact_ = false;
         onLadder = false;
         return;
     }
     b->addForce({0, (gravitySkillLevel - gravity) * b->mass(), 0});
     grounded = false;
+    groundContact_ = false;
     onLadder = false;
 }
 
-void RigidController::onCollisionStay(const Collision& collision) {
+bool RigidController::groundedBy(const Collision& collision) {
     for (const ContactPoint& p : collision.contacts)
-        if (math::angle(p.normal, kUp) < 45 - kAngleSlack) grounded = true;
+        if (math::angle(p.normal, kUp) < 45 - kAngleSlack) return true;
+    return false;
+}
+
+void RigidController::onCollisionStay(const Collision& collision) {
+    if (groundedBy(collision)) grounded = groundContact_ = true;
 }
 
 void RigidController::onTriggerStay(Collider& other) {
     if (!other.object().compareTag("Ladder")) return;
     onLadder = true;
-    grounded = false;
+    // The floor under a player who stands in the volume still holds them up, whichever of the two
+    // reports first in the step: otherwise a ladder made after the floor could never be climbed,
+    // as "Use" starts the climb only from the ground.
+    if (!groundContact_) grounded = false;
 }
 
 void RigidController::onCollisionEnter(const Collision& collision) {
@@ -178,6 +190,9 @@ void RigidController::onCollisionEnter(const Collision& collision) {
 
 void RigidController::update() {
     Input& in = input();
+    // Read before this frame's posture change, as a step in this frame would have: a "Jump" that
+    // stands a crouched player up is no take-off.
+    if (in.getButtonDown("Jump") && state == 0 && lastStepFrame_ != world().time().frameCount) jumpPending_ = true;
     float s = body ? math::length(body->velocity()) : 0.0f;
 
     if (playerWeapons)

@@ -10,6 +10,8 @@
 // coming step set them again.
 //
 // Decisions of ours:
+// - A "Ladder" volume clears `grounded` only when no contact of the same step grounds the player,
+//   so standing in the volume counts as standing whether the volume or the floor reports first.
 // - A player object without a capsule collider keeps its shape (no posture changes) and without
 //   a rigid body does not move; cameras not found by their tags are not moved. Each says so once in
 //   the log when the object wakes.
@@ -24,6 +26,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/RaycastHit.h"
+
+#include <cstdint>
 
 namespace rm {
 class CapsuleCollider;
@@ -77,11 +81,21 @@ public:
     void onCollisionStay(const rm::Collision& collision) override;
     void onTriggerStay(rm::Collider& other) override;
 
+    // Whether a contact holds the player up: one of its points faces within 45 degrees of up.
+    static bool groundedBy(const rm::Collision& collision);
+
     float CalculateJumpVerticalSpeed() const;
     void HitJumpPad(float velocity);
     void Accelerate(float accelerateY, float accelerateZ);
 
 private:
+    // A "Jump" pressed in a frame that ran no physics step is kept for the next step: the steps
+    // and the frames do not line up (50 steps against 60 frames a second), and a press read only
+    // inside the steps would be lost in one frame of six.
+    bool jumpPending_ = false;
+    bool groundContact_ = false;  // a contact of this step has grounded the player
+    std::uint64_t lastStepFrame_ = ~std::uint64_t{0};
+
     void applyPosture();  // the collider and the camera of the present posture
     void setCameraHeight(float y);
     float cameraHeight() const;

@@ -102,7 +102,13 @@ private:
     static std::string textOf(const std::string& s) { return s; }
     static std::string textOf(const char* s) { return s; }
     static std::string textOf(double v) { return DoubleToString(v); }
-    static std::string textOf(float v) { return DoubleToString(v); }
+    // A float's own shortest text: 0.1f is "0.1", not the "0.10000000149011612" of its double.
+    static std::string textOf(float v) {
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        return ec == std::errc() ? std::string(buf, end) : std::string("0");
+    }
+    static std::string textOf(char c) { return std::string(1, c); }
     template <class N, std::enable_if_t<std::is_integral_v<N>, int> = 0>
     static std::string textOf(N v) {
         return std::to_string(v);

@@ -65,12 +65,6 @@ void showRenderer(const ObjectRef& o, bool on) {
         if (auto* r = x->getComponent<Renderer>()) r->setEnabled(on);
 }
 
-// Degrees kept in 0..period, so a long flight never loses the angle's precision.
-float wrap(float degrees, float period) {
-    degrees = std::fmod(degrees, period);
-    return degrees < 0 ? degrees + period : degrees;
-}
-
 }  // namespace
 
 void HelicopterController::awake() {
@@ -137,9 +131,8 @@ void HelicopterController::update() {
         if (SceneObject* rotor = main_Rotor_GameObject.get()) rotor->setRotation(q * math::euler(0, rotor_Rotation * 0.5f, 0));
     if (tail_Rotor_Active)
         if (SceneObject* rotor = tail_Rotor_GameObject.get()) rotor->setRotation(q * math::euler(tail_Rotor_Rotation, 0, 0));
-    // The main rotor's model turns at half the angle: a full turn of it is 720.
-    rotor_Rotation = wrap(rotor_Rotation + max_Rotor_Velocity * rotor_Velocity * dt, 720);
-    tail_Rotor_Rotation = wrap(tail_Rotor_Rotation + max_Tail_Rotor_Velocity * rotor_Velocity * dt, 360);
+    rotor_Rotation += max_Rotor_Velocity * rotor_Velocity * dt;
+    tail_Rotor_Rotation += max_Tail_Rotor_Velocity * rotor_Velocity * dt;
 
     // Rotor forces of zero give no hover speed and no tail balance rather than a division by zero.
     const RigidBody* body = getComponent<RigidBody>();

@@ -110,6 +110,29 @@ TEST_F(CameraFeedTest, TheGyroscopeTurnsBothCamerasUnderTheirCamParents) {
     EXPECT_EQ(logs.count("gyro: x: "), 3u);
 }
 
+TEST(GyroRadarCameraLog, TheAnglesAreWrittenInTheGeneralFormNotToTheLastBitOfTheFloat) {
+    // The attitude's angles come back from the quaternion with float noise in the last digits;
+    // the log line carries them in the general form of six significant digits.
+    struct Case {
+        const char *x, *y, *z;
+        const char* line;
+    } cases[] = {{"30", "45", "60", "gyro: x: 30 y: 45 z: 60"},
+                 {"10", "20", "30", "gyro: x: 10 y: 20 z: 30"},
+                 {"12.5", "271.25", "40", "gyro: x: 12.5 y: 271.25 z: 40"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        World w;
+        w.system<Device>();
+        auto timeline = rmtest::EventTimeline::on(w);
+        timeline->at(0, "gyroscope", {"present"});
+        timeline->at(0, "gyro", {c.x, c.y, c.z});
+        LogCapture logs;
+        w.createObject("Radar").addComponent<GyroRadarCamera>();
+        w.run(2);
+        EXPECT_EQ(logs.count(c.line), 2u) << ::testing::PrintToString(logs.texts());
+    }
+}
+
 TEST_F(CameraFeedTest, WithoutAGyroscopeBothCamerasStillGetTheirCamParentsAndStayPut) {
     LogCapture logs;
     load();

@@ -144,3 +144,32 @@ TEST(FootStepsTest, AnEmptyClipSetPlaysNothingButKeepsTheStepTiming) {
     EXPECT_NEAR(held * 0.02, 0.45, 0.021);
     EXPECT_TRUE(steps(arena).empty());
 }
+
+TEST(FootStepsTest, TheRigidWalkerStepsWhicheverOfTheTwoComesFirstOnThePlayer) {
+    for (bool feetFirst : {true, false}) {
+        Arena arena;
+        arena.box("Floor", {0, -0.5f, 0}, {400, 1, 400}, "Wood");
+        arena.world.beginAwakeBatch();
+        auto& p = arena.world.createObject("Player");
+        p.setPosition({0, 1.01f, 0});
+        p.addComponent<RigidBody>()->setMass(80);
+        p.addComponent<CapsuleCollider>();
+        p.addComponent<AudioSource>()->playOnAwake = false;
+        Clips clips;
+        FootStepsRigidbody* feet = nullptr;
+        if (feetFirst) feet = p.addComponent<FootStepsRigidbody>();
+        p.addComponent<RigidController>();
+        if (!feetFirst) feet = p.addComponent<FootStepsRigidbody>();
+        clips.give(*feet);
+        arena.world.endAwakeBatch();
+        arena.steps(10);
+        arena.world.input().setAxis("Vertical", 1);  // walking at 8 m/s, the middle of the walking band
+        arena.steps(100);
+        auto s = steps(arena);
+        ASSERT_GE(s.size(), 3u) << (feetFirst ? "footsteps first" : "walker first");
+        for (const auto& x : s) {
+            EXPECT_EQ(x.clip, "wood1");
+            EXPECT_FLOAT_EQ(x.volume, 0.1f);
+        }
+    }
+}

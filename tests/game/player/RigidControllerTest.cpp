@@ -91,6 +91,19 @@ TEST_F(RigidWalker, WalkingAimsAtTheWalkSpeedAndAJumpLeavesAtTheRootOfEighty) {
     EXPECT_TRUE(walker->grounded);
 }
 
+TEST_F(RigidWalker, AJumpPressedInAFrameWithoutAPhysicsStepStillTakesOff) {
+    // 60 frames a second against 50 steps: one frame in six runs no step. Ninety-five frames a
+    // round moves the press through every frame of the six.
+    arena.world.time().frameTime = 1.0f / 60;
+    for (int round = 0; round < 6; ++round) {
+        arena.steps(93);  // landed and still
+        ASSERT_TRUE(walker->grounded) << round;
+        arena.press("Jump");
+        arena.steps(2);
+        EXPECT_GT(body->velocity().y, 8) << "round " << round;
+    }
+}
+
 TEST_F(RigidWalker, LandingFasterThanTwentyFiveHurtsByTheSpeedTimesTheMultiplier) {
     struct Case {
         float speed;
@@ -164,13 +177,24 @@ TEST_F(RigidWalker, PosturesReshapeTheColliderAndMoveTheCameras) {
 }
 
 namespace {
+// A "Ladder" volume the player stands in. Made before the floor, the volume reports before the
+// floor's contact in each step; made last, after it: either way the floor grounds the player and
+// "Use" can start the climb.
 struct LadderWalker : RigidWalker {
     SceneObject* ladder = nullptr;
-    // Made before the floor, the ladder's volume reports before the floor's contact in each step,
-    // so the floor still grounds the player who stands in it and "Use" can start the climb.
-    void beforeFloor() override {
+    virtual bool ladderFirst() const { return true; }
+    void makeLadder() {
         ladder = &arena.box("Ladder", {0, 3, 0.5f}, {1, 6, 2}, "Ladder");
         ladder->getComponent<BoxCollider>()->setTrigger(true);
+    }
+    void beforeFloor() override {
+        if (ladderFirst()) makeLadder();
+    }
+    void SetUp() override {
+        RigidWalker::SetUp();
+        if (ladderFirst()) return;
+        makeLadder();
+        arena.steps(1);  // the step the player enters the volume in
     }
     bool hintShown() {
         for (auto& item : arena.world.system<Gui>().drawList())
@@ -180,10 +204,17 @@ struct LadderWalker : RigidWalker {
             }
         return false;
     }
+    void climbAndLeave();
+};
+struct LadderMadeLast : LadderWalker {
+    bool ladderFirst() const override { return false; }
 };
 }  // namespace
 
-TEST_F(LadderWalker, UseStartsTheClimbAtTenMetresASecondAndLeavingEndsIt) {
+TEST_F(LadderWalker, UseStartsTheClimbAtTenMetresASecondAndLeavingEndsIt) { climbAndLeave(); }
+TEST_F(LadderMadeLast, UseStartsTheClimbAtTenMetresASecondAndLeavingEndsIt) { climbAndLeave(); }
+
+void LadderWalker::climbAndLeave() {
     arena.steps(1);
     EXPECT_TRUE(walker->onLadder);
     EXPECT_TRUE(hintShown());

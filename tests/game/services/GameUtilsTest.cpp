@@ -145,6 +145,9 @@ TEST_F(GameUtilsTest, ListsJoinAndSplit) {
     EXPECT_EQ(GameUtils::BuildStringFromCollection(std::vector<int>{7}, ','), "7");
     EXPECT_EQ(GameUtils::BuildStringFromCollection(std::vector<int>{}, ','), "");
     EXPECT_EQ(GameUtils::BuildStringFromCollection(std::vector<double>{0.1, 2}, ';'), "0.1;2");
+    // Each element in its own type's text: a float as a float, a character as itself.
+    EXPECT_EQ(GameUtils::BuildStringFromCollection(std::vector<float>{0.1f, 2.5f, -3}, ','), "0.1,2.5,-3");
+    EXPECT_EQ(GameUtils::BuildStringFromCollection(std::string("ab"), '-'), "a-b");
     EXPECT_EQ(GameUtils::BuildListFromString<int>(",1,,2,", ','), (std::vector<int>{1, 2}));
     EXPECT_EQ(GameUtils::BuildListFromString<int>("", ','), (std::vector<int>{}));
     EXPECT_EQ(GameUtils::BuildListFromString<std::string>("a|b", '|'), (std::vector<std::string>{"a", "b"}));

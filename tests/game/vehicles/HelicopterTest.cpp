@@ -191,7 +191,7 @@ TEST(HelicopterController, BladePicturesFollowTheRotorSpeed) {
     }
 }
 
-TEST(HelicopterController, RotorModelsTurnAndTheirAnglesWrap) {
+TEST(HelicopterController, RotorModelsTurnAndTheirAnglesAccumulate) {
     HeliRig rig(true);
     rig.axis("HeliVertical2", 0.1f);
     rig.ctl->rotor_Velocity = 1;
@@ -201,11 +201,11 @@ TEST(HelicopterController, RotorModelsTurnAndTheirAnglesWrap) {
     rig.frames(1);
     // The models show the angle of the frame before, the main one at half of it.
     EXPECT_NEAR(math::angle(rig.mainRotor->rotation(), rig.heli->rotation() * math::euler(0, 60, 0)), 0, 0.1f);
-    rig.frames(600);
-    EXPECT_GE(rig.ctl->rotor_Rotation, 0);
-    EXPECT_LT(rig.ctl->rotor_Rotation, 720);
-    EXPECT_GE(rig.ctl->tail_Rotor_Rotation, 0);
-    EXPECT_LT(rig.ctl->tail_Rotor_Rotation, 360);
+    // The angles are the turns so far, never folded back: ten seconds at full speed are 72000
+    // degrees of the main rotor and 22000 of the tail rotor.
+    rig.frames(598);
+    EXPECT_NEAR(rig.ctl->rotor_Rotation, 72000, 1);
+    EXPECT_NEAR(rig.ctl->tail_Rotor_Rotation, 22000, 1);
 }
 
 TEST(HelicopterController, LiftClimbsAndYawFollowsThePilotWithZeroForcesGivingNothing) {
