@@ -335,6 +335,9 @@ CallResult invokeThunk(Component& comp, const MessageArg& arg) {
 
 struct EntryFlags {
     bool awake = false, start = false, fixedUpdate = false, update = false, lateUpdate = false, onGUI = false;
+    // The physics callbacks: most classes take none, and a step has many touching pairs.
+    bool onTriggerEnter = false, onTriggerStay = false, onTriggerExit = false;
+    bool onCollisionEnter = false, onCollisionStay = false, onCollisionExit = false;
 };
 
 // A problem a class finds in its own field values after a scene set them (a zero radius, a

@@ -116,6 +116,12 @@ EntryFlags ClassBuilder<T>::entryFlags() {
     f.update = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
     f.lateUpdate = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
     f.onGUI = !std::is_same_v<decltype(&T::onGUI), void (Component::*)()>;
+    f.onTriggerEnter = !std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)>;
+    f.onTriggerStay = !std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)>;
+    f.onTriggerExit = !std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>;
+    f.onCollisionEnter = !std::is_same_v<decltype(&T::onCollisionEnter), void (Component::*)(const Collision&)>;
+    f.onCollisionStay = !std::is_same_v<decltype(&T::onCollisionStay), void (Component::*)(const Collision&)>;
+    f.onCollisionExit = !std::is_same_v<decltype(&T::onCollisionExit), void (Component::*)(const Collision&)>;
     return f;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/physics/MousePicker.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/StaticTree.h"
+#include "engine/physics/TriggerOverlap.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
@@ -55,6 +56,46 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// A trigger pair of plain volumes is told only whether the two overlap (TriggerOverlap.h): its
+// contact is one point, 1 m deep when they do, none when they do not. Bullet still makes the pair's
+// contact algorithm and contact store the first time, so every other pair's store sits where it
+// would, and the solver takes the same contacts in the same order.
+struct PhysicsDispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    btManifoldArray manifolds;  // kept: Bullet's array frees its memory on clear()
+};
+
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if ((a->hasContactResponse() && b->hasContactResponse()) || !plainTriggerVolume(*a->getCollisionShape()) ||
+        !plainTriggerVolume(*b->getCollisionShape()) || !dispatcher.needsCollision(a, b)) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    if (!pair.m_algorithm) btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    if (!pair.m_algorithm) return;
+    btManifoldArray& found = static_cast<PhysicsDispatcher&>(dispatcher).manifolds;
+    found.resize(0);
+    pair.m_algorithm->getAllContactManifolds(found);
+    if (found.size() != 1) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    btPersistentManifold* m = found[0];
+    m->clearManifold();
+    const btCollisionObject* m0 = m->getBody0();
+    const btCollisionObject* m1 = m->getBody1();
+    if (!triggerVolumesOverlap(*m0->getCollisionShape(), m0->getWorldTransform(), *m1->getCollisionShape(),
+                               m1->getWorldTransform()))
+        return;
+    btVector3 mid = (m0->getWorldTransform().getOrigin() + m1->getWorldTransform().getOrigin()) * btScalar(0.5);
+    btManifoldPoint pt(m0->getWorldTransform().invXform(mid), m1->getWorldTransform().invXform(mid), btVector3(0, 1, 0),
+                       btScalar(-1));
+    pt.m_positionWorldOnA = pt.m_positionWorldOnB = mid;
+    m->addManifoldPoint(pt);
+}
+
 // Collision and trigger callbacks go to the enabled components of the collider's object and, for a
 // part of a rigid body on another object, of the body's object.
 template <class F>
@@ -76,6 +117,22 @@ void callReceivers(Collider& c, F&& f) {
     callOn(own, f);
     RigidBody* rb = c.slot().body;
     if (rb && &rb->object() != &own && c.inPhysics()) callOn(rb->object(), f);
+}
+
+// Whether callReceivers would reach a component whose class takes the callback: a pair's points
+// are only put together for someone who reads them.
+bool takesOn(const SceneObject& obj, bool EntryFlags::*entry) {
+    if (obj.destroyed() || !obj.activeInHierarchy()) return false;
+    for (const auto& comp : obj.components())
+        if (!comp->destroyed() && comp->enabled() && comp->classInfo().entries.*entry) return true;
+    return false;
+}
+
+bool receiverTakes(const Collider& c, bool EntryFlags::*entry) {
+    const SceneObject& own = c.object();
+    if (takesOn(own, entry)) return true;
+    const RigidBody* rb = c.slot().body;
+    return rb && &rb->object() != &own && c.inPhysics() && takesOn(rb->object(), entry);
 }
 
 struct OrderKey {
@@ -135,7 +192,12 @@ struct PhysicsWorld::Contact {
     Vec3 point, normal;
     float separation;
     float impulse;
-    std::size_t seq;  // order found: ties of a pair keep it
+};
+
+// This step's points of one pair that were found one after the other.
+struct PhysicsWorld::Run {
+    OrderKey ka, kb;
+    std::size_t begin, count;  // in found_
 };
 
 struct PhysicsWorld::Pair {
@@ -158,7 +220,8 @@ struct PhysicsWorld::Event {
 
 PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<PhysicsDispatcher>(config_.get());
+    dispatcher_->setNearCallback(nearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
@@ -1120,7 +1183,12 @@ Vec3 PhysicsWorld::velocityOf(const Collider& c) const {
 }
 
 void PhysicsWorld::gatherContacts() {
-    scratch_.clear();
+    // Points are found manifold by manifold, and a manifold's points nearly always belong to one
+    // pair: the points go into runs of one pair each, and the runs are sorted, not the points. Runs
+    // of one pair hold disjoint stretches of the order found, so sorting runs by where they start
+    // orders the points exactly as sorting every point by (pair, order found) would.
+    found_.clear();
+    runs_.clear();
     int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -1139,19 +1207,22 @@ void PhysicsWorld::gatherContacts() {
             OrderKey k0 = keyOf(*c0), k1 = keyOf(*c1);
             Vec3 normal = fromBt(pt.m_normalWorldOnB);  // from c1 towards c0
             Contact k;
-            if (k0 < k1) k = {c0, c1, k0, k1, {}, normal, 0, 0, 0};
-            else k = {c1, c0, k1, k0, {}, -normal, 0, 0, 0};
+            if (k0 < k1) k = {c0, c1, k0, k1, {}, normal, 0, 0};
+            else k = {c1, c0, k1, k0, {}, -normal, 0, 0};
             k.point = fromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f);
             k.separation = pt.getDistance();
             k.impulse = pt.m_appliedImpulse;
-            k.seq = scratch_.size();
-            scratch_.push_back(k);
+            if (runs_.empty() || !(runs_.back().ka == k.ka && runs_.back().kb == k.kb))
+                runs_.push_back({k.ka, k.kb, found_.size(), 0});
+            ++runs_.back().count;
+            found_.push_back(k);
         }
     }
-    // Not stable_sort, which takes a buffer from the heap every time: the order found breaks ties.
-    std::sort(scratch_.begin(), scratch_.end(), [](const Contact& a, const Contact& b) {
-        return a.ka != b.ka ? a.ka < b.ka : a.kb != b.kb ? a.kb < b.kb : a.seq < b.seq;
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
+        return a.ka != b.ka ? a.ka < b.ka : a.kb != b.kb ? a.kb < b.kb : a.begin < b.begin;
     });
+    scratch_.clear();
+    for (const Run& r : runs_) scratch_.insert(scratch_.end(), found_.begin() + r.begin, found_.begin() + r.begin + r.count);
     std::vector<Pair>& now = nextPairs_;  // kept between steps with pairs_, so neither reallocates
     now.clear();
     for (std::size_t i = 0; i < scratch_.size();) {
@@ -1194,7 +1265,11 @@ void PhysicsWorld::dispatchEvents() {
         auto alive = [&] { return events_[i].pair.first && a->inPhysics() && b->inPhysics(); };
         if (!a || !alive()) continue;
         if (e.pair.trigger) {
+            bool EntryFlags::*entry = e.kind == Event::Enter  ? &EntryFlags::onTriggerEnter
+                                      : e.kind == Event::Stay ? &EntryFlags::onTriggerStay
+                                                              : &EntryFlags::onTriggerExit;
             auto send = [&](Collider& self, Collider& other) {
+                if (!receiverTakes(self, entry)) return;
                 callReceivers(self, [&](Component& comp) {
                     if (!alive()) return;
                     if (e.kind == Event::Enter) comp.onTriggerEnter(other);
@@ -1206,7 +1281,11 @@ void PhysicsWorld::dispatchEvents() {
             if (alive()) send(*b, *a);
             continue;
         }
+        bool EntryFlags::*entry = e.kind == Event::Enter  ? &EntryFlags::onCollisionEnter
+                                  : e.kind == Event::Stay ? &EntryFlags::onCollisionStay
+                                                          : &EntryFlags::onCollisionExit;
         auto send = [&](Collider& self, Collider& other, float sign) {
+            if (!receiverTakes(self, entry)) return;
             col.collider = &other;
             col.rigidBody = other.slot().body;
             col.object = &other.hitObject();

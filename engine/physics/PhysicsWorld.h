@@ -11,9 +11,11 @@
 // rigid body on another object, of that body's object too. Enter comes in the first step two
 // colliders touch, stay in each later step they still touch, exit in the first step they no longer
 // do. Callbacks go pair by pair in the order of (lower object id, then higher), the lower side's
-// components first. Triggers count as touching only where the volumes overlap; solid colliders
-// touch from Bullet's contact distance (a centimetre or two). Collision callbacks need a dynamic
-// body on at least one side; trigger callbacks need something that is not static on one side.
+// components first. Triggers count as touching only where the volumes overlap (for boxes, balls
+// and capsules our own test says so, TriggerOverlap.h, measured as Bullet measures contacts: box
+// edges rounded by the margin); solid colliders touch from Bullet's contact distance (a centimetre
+// or two). Collision callbacks need a dynamic body on at least one side; trigger callbacks need
+// something that is not static on one side.
 //
 // Destroying or deactivating an object, or disabling a collider or its rigid body, takes its
 // colliders out at once and sends NO exit to either side: the pair is forgotten. If it comes back
@@ -172,6 +174,7 @@ public:
 private:
     struct Pair;
     struct Contact;
+    struct Run;
     struct Event;
     struct IgnoredPair;
 
@@ -225,7 +228,9 @@ private:
     std::vector<IgnoredPair> ignored_;
     std::vector<Pair> pairs_;  // touching pairs after the last step, sorted
     std::vector<Pair> nextPairs_;
-    std::vector<Contact> scratch_;
+    std::vector<Contact> scratch_;  // this step's points, by pair
+    std::vector<Contact> found_;    // the same, in the order found
+    std::vector<Run> runs_;
     std::vector<ContactPoint> contactScratch_;  // a collision callback's points
     std::vector<Event> events_;
     std::vector<const btCollisionObject*> queryObjects_;

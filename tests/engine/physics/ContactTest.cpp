@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace rm;
@@ -16,6 +17,22 @@ public:
 };
 }  // namespace
 RM_DESCRIBE(Eater, "TestEater") {}
+
+namespace {
+// Takes the first touch of a pair and nothing after it.
+class FirstTouch : public Component {
+    RM_COMPONENT_CLASS(FirstTouch)
+public:
+    std::vector<std::string> seen;
+    void onCollisionEnter(const Collision& c) override { seen.push_back("enter " + c.collider->object().name()); }
+};
+// Every callback it takes is its parent class's.
+class InheritedProbe : public PhysicsProbe {
+    RM_COMPONENT_CLASS(InheritedProbe)
+};
+}  // namespace
+RM_DESCRIBE(FirstTouch, "TestFirstTouch") {}
+RM_DESCRIBE(InheritedProbe, "TestInheritedProbe") { c.base<PhysicsProbe>(); }
 
 TEST(PhysicsContacts, TriggerEnterStayExitAsABallFallsThrough) {
     PhysicsScene s;
@@ -58,6 +75,29 @@ TEST(PhysicsContacts, DroppedBallHitsAtTheSpeedOfItsFall) {
         // It comes to rest: one enter, then stays, no exit.
         EXPECT_EQ(probe->folded(), (std::vector<std::string>{"collision enter Ground", "collision stay Ground"}));
     }
+}
+
+TEST(PhysicsContacts, CallbacksReachTheClassesThatTakeThem) {
+    // A step hands a pair's points only to classes that take the callback: one that takes just the
+    // enter, beside one that takes everything, and a class that takes its parent's callbacks.
+    PhysicsScene s;
+    s.ground();
+    auto& crate = s.box("Crate", {0, 0.55f, 0}, {1, 1, 1}, 1.0f);
+    auto* first = crate.addComponent<FirstTouch>();
+    auto* probe = crate.addComponent<InheritedProbe>();
+    auto& zone = s.trigger("Zone", {0, 0.5f, 0}, {3, 1, 3});
+    auto* zoneProbe = zone.addComponent<InheritedProbe>();
+    s.steps(20);
+    EXPECT_EQ(first->seen, (std::vector<std::string>{"enter Ground"}));
+    auto count = [&](const std::string& e) { return std::count(probe->events.begin(), probe->events.end(), e); };
+    EXPECT_EQ(count("collision enter Ground"), 1);
+    EXPECT_EQ(count("trigger enter Zone"), 1);
+    EXPECT_EQ(count("trigger stay Zone"), 19);  // every step after the first
+    EXPECT_GE(count("collision stay Ground"), 10);
+    EXPECT_EQ(probe->events.size(), 2 + 19 + count("collision stay Ground"));
+    EXPECT_EQ(zoneProbe->folded(), (std::vector<std::string>{"trigger enter Crate", "trigger stay Crate"}));
+    EXPECT_FALSE(FirstTouch::staticClass().entries.onCollisionStay);
+    EXPECT_TRUE(InheritedProbe::staticClass().entries.onTriggerExit);
 }
 
 TEST(PhysicsContacts, IgnoredPairFallsThroughEvenWhenAlreadyTouching) {
