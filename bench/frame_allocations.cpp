@@ -6,6 +6,10 @@
 // (mean, and the most in one frame), how many counted frames allocated nothing, and the run's
 // speed against real time. Run it pinned to one core: taskset -c 2 build/release/bench/bench_frame_allocations
 //
+// Bullet allocates through its own functions (btAlignedAlloc, on malloc), which operator new does
+// not see: they are counted apart, through btAlignedAllocSetCustom, and printed on a line of their
+// own (bodies and shapes of spawned objects, contact manifolds beyond Bullet's pools).
+//
 // To find where a frame allocates, RM_ALLOC_BACKTRACE=F prints the call stack of every allocation
 // made in frame F (counted from the first frame; "all": every counted frame) to standard error, as
 // offsets into each library; bench/alloc_sites.sh turns them into function names and lines.
@@ -13,6 +17,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
+
+#include <LinearMath/btAlignedAllocator.h>
 
 #include <chrono>
 #include <cstring>
@@ -50,6 +56,14 @@ void noteAllocation(std::size_t size) {
     }
     g_inBacktrace = false;
 }
+std::uint64_t g_bulletCount = 0;
+std::uint64_t g_bulletBytes = 0;
+void* bulletAlloc(std::size_t size) {
+    ++g_bulletCount;
+    g_bulletBytes += size;
+    return std::malloc(size);
+}
+void bulletFree(void* p) { std::free(p); }
 void* counted(std::size_t size) {
     noteAllocation(size);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -73,6 +87,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 int main() {
+    btAlignedAllocSetCustom(bulletAlloc, bulletFree);  // before the world makes anything of Bullet's
     rm::log().setStdout(false);
     constexpr int kFps = 60, kWarmUp = 10 * kFps, kFrames = 60 * kFps;
     rm::WorldOptions wo;
@@ -91,9 +106,10 @@ int main() {
     auto start = std::chrono::steady_clock::now();
     for (int f = 0; f < kWarmUp; ++f) world.step();
     std::uint64_t total = 0, bytes = 0, most = 0, mostBytes = 0;
-    int clean = 0, counted = 0;
+    std::uint64_t bulletTotal = 0, bulletBytes = 0, bulletMost = 0;
+    int clean = 0, counted = 0, bulletClean = 0;
     for (int f = kWarmUp; f < kFrames && !world.quitRequested(); ++f) {
-        std::uint64_t c0 = g_count, b0 = g_bytes;
+        std::uint64_t c0 = g_count, b0 = g_bytes, bc0 = g_bulletCount, bb0 = g_bulletBytes;
         g_backtraces = traceAll || f == tracedFrame;
         world.step();
         g_backtraces = false;
@@ -104,6 +120,11 @@ int main() {
         if (b > mostBytes) mostBytes = b;
         clean += c == 0;
         ++counted;
+        std::uint64_t bc = g_bulletCount - bc0;
+        bulletTotal += bc;
+        bulletBytes += g_bulletBytes - bb0;
+        if (bc > bulletMost) bulletMost = bc;
+        bulletClean += bc == 0;
     }
     auto end = std::chrono::steady_clock::now();
     double wall = std::chrono::duration<double>(end - start).count();
@@ -113,5 +134,8 @@ int main() {
                 counted, kWarmUp, static_cast<double>(total) / counted, static_cast<double>(bytes) / counted,
                 static_cast<unsigned long long>(most), static_cast<unsigned long long>(mostBytes), clean, game / wall,
                 wall / (kWarmUp + counted) * 1e6);
+    std::printf("bullet's own: %.2f allocations and %.0f bytes a frame (most %llu), %d frames with none\n",
+                static_cast<double>(bulletTotal) / counted, static_cast<double>(bulletBytes) / counted,
+                static_cast<unsigned long long>(bulletMost), bulletClean);
     return 0;
 }

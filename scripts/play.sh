@@ -15,7 +15,7 @@ bash scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
 cmake --build build/release --target ravenmoor >&2
 
-# Seed 6 and a cap of 200 seconds (the tour ends the run after about 142) unless the arguments
+# Seed 6 and a cap of 200 seconds (the tour ends the run after about 162) unless the arguments
 # say otherwise.
 defaults=()
 [[ " $* " == *" --seed "* ]] || defaults+=(--seed 6)
@@ -31,7 +31,7 @@ trap 'rm -rf "$data" "$err"' EXIT
 mkdir -p build/demo
 rm -f build/demo/*-s.png
 pictures=()
-for t in 2 20 50 80 86 90 100 125; do pictures+=(--screenshot "$t:build/demo/$t-s.png"); done
+for t in 2 20 50 90 106 110 120 145; do pictures+=(--screenshot "$t:build/demo/$t-s.png"); done
 pictures+=(--contact-sheet build/demo/contact-sheet.png)
 
 echo "== the tour of the game, played by the demo pilot"

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace rm {
 
@@ -44,14 +45,33 @@ void AudioSystem::add(AudioSource& source) {
 
 void AudioSystem::remove(AudioSource& source) { std::erase(sources_, &source); }
 
+const SoundStart& SoundStartLog::at(std::size_t i) const {
+    if (i >= count_) throw std::out_of_range("SoundStartLog::at");
+    return (*this)[i];
+}
+
+SoundStart& SoundStartLog::next() {
+    if (slots_.empty()) {
+        // All at once with the first sound, and room in each for an object's path of a usual
+        // depth, so a world that plays sounds frame after frame needs no heap for them later.
+        slots_.resize(capacity_);
+        for (auto& slot : slots_) slot.object.reserve(64);
+    }
+    if (count_ < capacity_) return slots_[(head_ + count_++) % capacity_];
+    SoundStart& oldest = slots_[head_];
+    head_ = (head_ + 1) % capacity_;
+    return oldest;
+}
+
 std::uint64_t AudioSystem::voiceStarted(const AudioSource& source, const AudioClip& clip, float scale, bool oneShot) {
     const Time& t = world_.time();
-    SoundStart s;
+    SoundStart& s = starts_.next();
     s.frame = t.frameCount;
     s.time = t.time;
     s.voice = nextVoice_++;
-    s.clip = clip.name;
-    s.object = source.object().path();
+    s.clip.assign(clip.name);
+    s.object.clear();
+    source.object().appendPath(s.object);
     s.objectId = source.object().id();
     s.volume = source.volume;
     s.scale = scale;
@@ -72,10 +92,7 @@ std::uint64_t AudioSystem::voiceStarted(const AudioSource& source, const AudioCl
                                {"position", "[" + jsonNumber(p.x) + "," + jsonNumber(p.y) + "," + jsonNumber(p.z) + "]"}});
     }
     if (output_) output_->voiceStarted(s, clip, source);
-    std::uint64_t voice = s.voice;
-    if (starts_.size() == kKeptStarts) starts_.pop_front();
-    starts_.push_back(std::move(s));
-    return voice;
+    return s.voice;
 }
 
 void AudioSystem::setOutput(std::unique_ptr<AudioOutput> output) {

@@ -13,7 +13,7 @@
 #include "engine/core/System.h"
 
 #include <cstdint>
-#include <deque>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +43,48 @@ struct SoundStart {
     float heardVolume() const { return volume * scale * masterVolume; }
 };
 
+// The latest starts, oldest first, in a ring of kept slots: once it is full a new start is written
+// over the oldest in place, its texts in the storage they already have.
+class SoundStartLog {
+public:
+    explicit SoundStartLog(std::size_t capacity) : capacity_(capacity) {}
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const SoundStart& operator[](std::size_t i) const { return slots_[(head_ + i) % capacity_]; }
+    const SoundStart& at(std::size_t i) const;
+    const SoundStart& front() const { return (*this)[0]; }
+    const SoundStart& back() const { return (*this)[count_ - 1]; }
+    void clear() { head_ = count_ = 0; }
+    // The slot for the next start (the oldest one's, when full), to be filled in whole.
+    SoundStart& next();
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = SoundStart;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const SoundStart*;
+        using reference = const SoundStart&;
+        const_iterator(const SoundStartLog* log, std::size_t i) : log_(log), i_(i) {}
+        reference operator*() const { return (*log_)[i_]; }
+        pointer operator->() const { return &(*log_)[i_]; }
+        const_iterator& operator++() { return ++i_, *this; }
+        const_iterator operator++(int) { auto old = *this; ++i_; return old; }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+    private:
+        const SoundStartLog* log_;
+        std::size_t i_;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, count_}; }
+
+private:
+    std::size_t capacity_;
+    std::vector<SoundStart> slots_;  // every slot made with the first start
+    std::size_t head_ = 0;           // the oldest
+    std::size_t count_ = 0;
+};
+
 // Where sounds become audible. A headless run has none.
 class AudioOutput {
 public:
@@ -64,7 +106,7 @@ public:
 
     static constexpr std::size_t kKeptStarts = 1024;
     // The latest starts, oldest first (at most kKeptStarts), and those of one clip.
-    const std::deque<SoundStart>& starts() const { return starts_; }
+    const SoundStartLog& starts() const { return starts_; }
     std::vector<SoundStart> startsOf(std::string_view clip) const;
     void clearStarts() { starts_.clear(); }
     std::uint64_t startCount() const { return nextVoice_ - 1; }  // every start of the world's life
@@ -86,7 +128,7 @@ public:
 private:
     float masterVolume_ = 1;
     std::uint64_t nextVoice_ = 1;
-    std::deque<SoundStart> starts_;
+    SoundStartLog starts_{kKeptStarts};
     std::vector<AudioSource*> sources_;
     std::unique_ptr<AudioOutput> output_;
 };

@@ -522,6 +522,7 @@ public:
         info->cppName = cppName;
         info->cppType = typeid(T);
         info->script = !isEngineType(typeid(T));
+        static_assert(alignof(T) <= alignof(std::max_align_t), "the components' pool hands out blocks of the usual alignment");
         if constexpr (!std::is_abstract_v<T>) info->create = [] { return std::unique_ptr<Component>(new T()); };
         info->entries = entryFlags();
         ClassBuilder b(*info);

@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/World.h"
 
 namespace rm {
@@ -12,6 +13,14 @@ ComponentRefBase::ComponentRefBase(const Component* c) {
 }
 
 Component::~Component() = default;
+
+namespace {
+// Constant-initialised, as a component of a static object may be freed late.
+constinit BlockPool g_components;
+}  // namespace
+
+void* Component::operator new(std::size_t size) { return g_components.allocate(size); }
+void Component::operator delete(void* p, std::size_t size) noexcept { g_components.release(p, size); }
 
 World& Component::world() const { return object_->world(); }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Handle.h"
 #include "engine/routines/Routine.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ public:
     virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+
+    // Components come and go with every spawn: their storage comes from a pool of blocks kept by
+    // size (engine/core/BlockPool.h), so a spawn of a warm level needs no heap for them.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     SceneObject& object() const { return *object_; }
     World& world() const;

@@ -15,19 +15,27 @@ const char* toString(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-    std::string line(text);
     if (stdout_) {
         const char* prefix = level == LogLevel::Error ? "Error: " : level == LogLevel::Warning ? "Warning: " : "";
-        std::fprintf(stdout, "%s%s\n", prefix, line.c_str());
+        std::fprintf(stdout, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     }
-    // Copy first: a sink may add or remove sinks.
-    auto sinks = sinks_;
-    for (auto& e : sinks) e.sink(level, line);
+    if (sinks_.empty()) return;
+    // The sinks as they are now: a sink may add or remove sinks, and one removed meanwhile is still
+    // called with this line. The list and the line's text keep their storage per depth, as a sink
+    // may write a line of its own.
+    if (depth_ == dispatch_.size()) dispatch_.emplace_back();
+    Dispatch& d = dispatch_[depth_++];
+    d.line.assign(text);
+    d.sinks.clear();
+    for (auto& e : sinks_) d.sinks.push_back(e.sink);
+    for (auto& sink : d.sinks) (*sink)(level, d.line);
+    d.sinks.clear();
+    --depth_;
 }
 
 int Log::addSink(Sink sink) {
     int id = nextId_++;
-    sinks_.push_back({id, std::move(sink)});
+    sinks_.push_back({id, std::make_shared<Sink>(std::move(sink))});
     return id;
 }
 

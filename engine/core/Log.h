@@ -1,7 +1,9 @@
 #pragma once
 // The game's log. Lines go to standard output exactly as the game spells them; warnings and errors
 // carry a short prefix so they stand out. Tests capture lines with LogCapture.
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +37,15 @@ public:
 private:
     struct Entry {
         int id;
-        Sink sink;
+        std::shared_ptr<Sink> sink;
+    };
+    struct Dispatch {
+        std::string line;
+        std::vector<std::shared_ptr<Sink>> sinks;
     };
     std::vector<Entry> sinks_;
+    std::deque<Dispatch> dispatch_;  // per depth of a line written from a sink
+    std::size_t depth_ = 0;
     int nextId_ = 1;
     bool stdout_ = true;
 };

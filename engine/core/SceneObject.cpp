@@ -43,16 +43,17 @@ void SceneObject::updateActiveInHierarchy(bool parentActive) {
     bool now = activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    auto children = [now](SceneObject& ch) { ch.updateActiveInHierarchy(now); };
     if (template_) {
-        for (auto* ch : std::vector<SceneObject*>(children_)) ch->updateActiveInHierarchy(now);
+        world_->forEachChildAsNow(*this, children);
         return;
     }
     // Parents first when waking (awake/enable go top-down), children first when going to sleep.
     if (now) {
         world_->activationChanged(*this, true);
-        for (auto* ch : std::vector<SceneObject*>(children_)) ch->updateActiveInHierarchy(now);
+        world_->forEachChildAsNow(*this, children);
     } else {
-        for (auto* ch : std::vector<SceneObject*>(children_)) ch->updateActiveInHierarchy(now);
+        world_->forEachChildAsNow(*this, children);
         world_->activationChanged(*this, false);
     }
 }

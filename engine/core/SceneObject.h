@@ -116,6 +116,9 @@ public:
     T* getComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    // The same list added to out, whose storage the caller keeps from call to call.
+    template <class T>
+    void appendComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     // f(T*) for each component getComponentsInChildren would list, in its order, with no vector.
     template <class T, class F>
     void forEachComponentInChildren(F&& f, bool includeInactive = false) const;
@@ -204,11 +207,13 @@ T* SceneObject::getComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy_ && !template_) return out;
-    for (auto* p : getComponents<T>()) out.push_back(p);
-    for (auto* ch : children_)
-        for (auto* p : ch->getComponentsInChildren<T>(includeInactive)) out.push_back(p);
+    appendComponentsInChildren(out, includeInactive);
     return out;
+}
+
+template <class T>
+void SceneObject::appendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    forEachComponentInChildren<T>([&out](T* p) { out.push_back(p); }, includeInactive);
 }
 
 template <class T, class F>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 namespace rm {
 
@@ -50,16 +51,23 @@ World::~World() {
     byClass_.clear();
     // Components are destroyed with their objects; no entries run now.
     owned_.clear();
+    reusable_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
 // objects
 
-SceneObject& World::newObject(std::string name, SceneObject* parent, bool isTemplate) {
-    auto up = std::unique_ptr<SceneObject>(new SceneObject(*this));
+SceneObject& World::newObject(std::string_view name, SceneObject* parent, bool isTemplate) {
+    std::unique_ptr<SceneObject> up;
+    if (reusable_.empty()) {
+        up.reset(new SceneObject(*this));
+    } else {
+        up = std::move(reusable_.back());
+        reusable_.pop_back();
+    }
     SceneObject& o = *up;
     o.id_ = nextId_++;
-    o.name_ = std::move(name);
+    o.name_.assign(name);
     o.template_ = isTemplate;
     o.key_ = objects_.add(&o);
     o.parent_ = parent;
@@ -74,13 +82,32 @@ SceneObject& World::newObject(std::string name, SceneObject* parent, bool isTemp
     return o;
 }
 
-SceneObject& World::createObject(std::string name, SceneObject* parent) {
+SceneObject& World::createObject(std::string_view name, SceneObject* parent) {
     if (parent && parent->destroyed()) parent = nullptr;
-    return newObject(std::move(name), parent, parent ? parent->template_ : false);
+    return newObject(name, parent, parent ? parent->template_ : false);
 }
 
-SceneObject& World::createTemplateObject(std::string name, SceneObject* parent) {
-    return newObject(std::move(name), parent, true);
+SceneObject& World::createTemplateObject(std::string_view name, SceneObject* parent) {
+    return newObject(name, parent, true);
+}
+
+// A freed object's shell is kept for the next one made: its components go now (their storage back
+// to the components' pool), and it is made new in place but for the storage of its lists and name,
+// so objects that come and go every few frames (one-shot sounds, effects, enemies) need no heap.
+void World::keepForReuse(std::unique_ptr<SceneObject> freed) {
+    SceneObject& o = *freed;
+    o.components_.clear();
+    if (reusable_.size() >= kReusableObjects) return;
+    std::vector<std::unique_ptr<Component>> components = std::move(o.components_);
+    std::vector<SceneObject*> children = std::move(o.children_);
+    std::string name = std::move(o.name_);
+    children.clear();
+    o.~SceneObject();
+    new (&o) SceneObject(*this);
+    o.components_ = std::move(components);
+    o.children_ = std::move(children);
+    o.name_ = std::move(name);
+    reusable_.push_back(std::move(freed));
 }
 
 void World::registerTemplate(const std::string& name, SceneObject& root) { templates_[name] = ObjectRef(root); }
@@ -289,7 +316,7 @@ void World::markDestroyed(SceneObject& obj) {
     if (obj.destroyed_) return;
     obj.pendingDestroy_ = true;
     obj.routines_.closed = true;  // no routine may start on it from here on
-    for (auto* ch : std::vector<SceneObject*>(obj.children_)) markDestroyed(*ch);
+    forEachChildAsNow(obj, [this](SceneObject& ch) { markDestroyed(ch); });
     routines_->killAll(obj.routines_);
     if (!obj.template_) {
         for (auto& c : obj.components_) disableComponent(*c);
@@ -378,7 +405,9 @@ void World::processDestroys() {
         if (i < owned_.size() && owned_[i].get() == o) {
             std::swap(owned_[i], owned_.back());
             owned_[i]->ownedIndex_ = i;
+            std::unique_ptr<SceneObject> freed = std::move(owned_.back());
             owned_.pop_back();
+            keepForReuse(std::move(freed));
         }
     }
     graveyard_.clear();
@@ -399,6 +428,18 @@ static void dfs(const std::vector<SceneObject*>& level, Out& out, bool activeOnl
         out.push_back(o);
         dfs(o->children(), out, activeOnly);
     }
+}
+
+// The first active object in the order of a depth-first walk that matches, stopping there: a look-up
+// by name or tag made as enemies spawn walks no further than it must and gathers nothing.
+template <class Match>
+static SceneObject* firstActive(const std::vector<SceneObject*>& level, const Match& match) {
+    for (auto* o : level) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (match(*o)) return o;
+        if (SceneObject* found = firstActive(o->children(), match)) return found;
+    }
+    return nullptr;
 }
 
 const std::vector<SceneObject*>& World::roots() const {
@@ -430,19 +471,11 @@ SceneObject* World::find(std::string_view name) const {
         }
         return nullptr;
     }
-    std::vector<SceneObject*> all;
-    dfs(roots_, all, true);
-    for (auto* o : all)
-        if (o->name() == name) return o;
-    return nullptr;
+    return firstActive(roots_, [name](const SceneObject& o) { return o.name() == name; });
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
-    std::vector<SceneObject*> all;
-    dfs(roots_, all, true);
-    for (auto* o : all)
-        if (o->tag() == tag) return o;
-    return nullptr;
+    return firstActive(roots_, [tag](const SceneObject& o) { return o.tag() == tag; });
 }
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
@@ -590,7 +623,9 @@ bool World::isInvoking(const Component& c, std::string_view method) const {
 void World::runDeferred() {
     // Calls scheduled by a deferred call for "now" run next frame, like every other wait.
     double now = time_.time + 1e-9;
-    std::vector<Deferred> due;
+    // The due calls are kept for the list's storage (one frame loop: this never nests).
+    static std::vector<Deferred> due;
+    due.clear();
     while (!deferred_.empty() && deferred_.front().time <= now) {
         std::pop_heap(deferred_.begin(), deferred_.end(), std::greater<>());
         due.push_back(std::move(deferred_.back()));
@@ -601,6 +636,7 @@ void World::runDeferred() {
         if (!c || c->destroyed_) continue;
         if (const MethodInfo* m = c->info_->findMethod(d.method)) m->invoke(*c, {});
     }
+    due.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -63,9 +63,9 @@ public:
     World& operator=(const World&) = delete;
 
     // ---- objects ----
-    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    SceneObject& createObject(std::string_view name, SceneObject* parent = nullptr);
     // Template objects live outside the scene: never updated, never found, only copied.
-    SceneObject& createTemplateObject(std::string name, SceneObject* parent = nullptr);
+    SceneObject& createTemplateObject(std::string_view name, SceneObject* parent = nullptr);
     void registerTemplate(const std::string& name, SceneObject& root);
     SceneObject* findTemplate(std::string_view name) const;
 
@@ -167,7 +167,12 @@ private:
     friend class SceneObject;
     friend class Component;
 
-    SceneObject& newObject(std::string name, SceneObject* parent, bool isTemplate);
+    SceneObject& newObject(std::string_view name, SceneObject* parent, bool isTemplate);
+    void keepForReuse(std::unique_ptr<SceneObject> freed);
+    // f(child) for each child of o as the list is now: f may re-parent or destroy. The copies are
+    // kept per depth of nesting for their storage.
+    template <class F>
+    void forEachChildAsNow(const SceneObject& o, F&& f);
     void attachComponent(SceneObject& obj, std::unique_ptr<Component> c, const ClassInfo& info);
     void runAwake(SceneObject& obj);  // awake for every component of the subtree that is active
     void awakeComponent(Component& c);
@@ -207,6 +212,8 @@ private:
     mutable std::vector<SceneObject*> roots_;  // may hold destroyed roots until compacted
     std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, scene or template
     std::vector<SceneObject*> graveyard_;              // destroyed, freed at the end of the frame
+    static constexpr std::size_t kReusableObjects = 1024;
+    std::vector<std::unique_ptr<SceneObject>> reusable_;  // freed shells, for the next objects made
     std::vector<SceneObject*> toDestroy_;
     std::vector<Component*> componentsToDestroy_;
     std::vector<ObjectRef> lonelyDestroys_;  // objects that lost a component this frame
@@ -227,6 +234,8 @@ private:
     std::vector<Component*> awakeQueue_;
     std::vector<Component*> spareComponents_;  // storage for the component lists a walk takes whole
     std::vector<SceneObject*> spareObjects_;
+    std::deque<std::vector<SceneObject*>> childLists_;  // forEachChildAsNow's copies, per depth
+    std::size_t childListDepth_ = 0;
     CopyMap spawnMap_;
     std::vector<std::pair<Component*, const Component*>> spawnComponents_;
 
@@ -314,6 +323,16 @@ private:
 template <class T>
 World::Components<T> World::objectsOfType() const {
     return Components<T>(indexOf(T::staticClass()));
+}
+
+template <class F>
+void World::forEachChildAsNow(const SceneObject& o, F&& f) {
+    if (childListDepth_ == childLists_.size()) childLists_.emplace_back();
+    std::vector<SceneObject*>& list = childLists_[childListDepth_++];
+    list.assign(o.children_.begin(), o.children_.end());
+    for (SceneObject* ch : list) f(*ch);
+    list.clear();
+    --childListDepth_;
 }
 
 template <class T>

@@ -672,8 +672,11 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
     Quat bodyRot = obj.rotation();
     Quat invRot = math::inverse(bodyRot);
     // Each child's frame in the body object's frame.
-    std::vector<btTransform> local(s.children.size());
-    std::vector<float> volume(s.children.size());
+    // Kept for their storage: bodies are rebuilt as spawned colliders join them.
+    static std::vector<btTransform> local;
+    static std::vector<float> volume;
+    local.resize(s.children.size());
+    volume.resize(s.children.size());
     Vec3 comSum(0.0f);
     float volSum = 0;
     for (std::size_t i = 0; i < s.children.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "game/mobile/DemoPilot.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/TextLine.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/gui/ScreenTexture.h"
@@ -21,18 +22,22 @@
 #include "game/mobile/TouchLook.h"
 #include "game/player/Medic.h"
 #include "game/player/PlayerDamageNew.h"
+#include "game/world/LiftTriggerScript.h"
 #include "game/weapons/GrenadeScript.h"
+#include "game/weapons/explosions/LandMineDamage.h"
 #include "game/weapons/MeleeScript.h"
 #include "game/weapons/Pickup.h"
 #include "game/weapons/ProjectileLauncher.h"
 #include "game/weapons/RocketLauncher.h"
 #include "game/weapons/ShotGunScriptNEW.h"
+#include "game/weapons/SniperRifleScript.h"
 #include "game/weapons/SniperScript.h"
 #include "game/weapons/WeaponIndex.h"
 #include "game/weapons/WeaponManager.h"
 #include "game/weapons/WeaponScriptNEW.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -43,7 +48,7 @@ RM_DESCRIBE(DemoPilot, "DemoPilot") {
     c.about("Plays a level through the same touches and axes a person gives (the demo, the tour, and tests).");
     c.field("look", &DemoPilot::look).means("the player's view turner it drags; the level's first when unset");
     c.field("useRay", &DemoPilot::useRay).means("the player's use ray, whose hint says a thing can be used; the level's first when unset");
-    c.field("useFirst", &DemoPilot::useFirst).means("things it goes up to and uses once each, in turn, before fighting");
+    c.field("useFirst", &DemoPilot::useFirst).means("things it goes up to and uses once each, in turn, before fighting (a lift's button on its deck from the deck)");
     c.field("useFirstByName", &DemoPilot::useFirstByName).means("the same by object path, looked up when it starts");
     c.field("weapons", &DemoPilot::weapons).means("the player's weapon manager, read for the weapon in hand; the level's first when unset");
     c.field("health", &DemoPilot::health).means("the player's health, read to go for first aid; the level's first when unset");
@@ -72,6 +77,7 @@ RM_DESCRIBE(DemoPilot, "DemoPilot") {
     c.field("throwPower", &DemoPilot::throwPower).means("share of a grenade's full charge at which it lets go");
     c.field("fetchAfter", &DemoPilot::fetchAfter).means("seconds into the level after which weapons lying about that it has not used come before fighting; 0 never");
     c.field("idleReload", &DemoPilot::idleReload).means("with no enemy in sight, reloads a magazine below this share of full");
+    c.field("mineDistance", &DemoPilot::mineDistance).means("metres it keeps from a mine it sees: no step takes it nearer one closer than this");
     c.field("lowHealth", &DemoPilot::lowHealth).means("hit points below which it goes for first aid");
     c.field("lowAmmo", &DemoPilot::lowAmmo).means("spare magazines (or rounds) at or below which it goes for ammunition");
     c.field("tapGap", &DemoPilot::tapGap).means("seconds between two taps");
@@ -107,6 +113,7 @@ RM_DESCRIBE(DemoPilot, "DemoPilot") {
         if (p.throwPower <= 0.5f || p.throwPower > 1)
             out.push_back({"throwPower", "must lie above 0.5 (a grenade let go at half or less is not thrown) and at most 1"});
         if (p.blastDistance < 0) out.push_back({"blastDistance", "must not be negative"});
+        if (p.mineDistance < 0) out.push_back({"mineDistance", "must not be negative"});
     });
 }
 
@@ -144,7 +151,7 @@ int spareMagazines(const WeaponScriptNEW& w) {
     return w.magazines;
 }
 
-std::string weaponName(const SceneObject& o) {
+const std::string& weaponName(const SceneObject& o) {
     if (auto* w = o.getComponent<WeaponScriptNEW>(); w && !w->Name.empty()) return w->Name;
     return o.name();
 }
@@ -181,7 +188,7 @@ T* firstIn(World& world) {
 
 }  // namespace
 
-void DemoPilot::say(const std::string& text) const { demo::say(time().time, text); }
+void DemoPilot::say(std::string_view text) const { demo::say(time().time, text); }
 
 // Whatever the scene left unset is the level's own: the first of each kind, as a person finds the
 // one player and the one set of buttons on the screen.
@@ -234,6 +241,7 @@ void DemoPilot::begin() {
                 if (auto* gun = o->getComponent<WeaponScriptNEW>()) s.bullets = gun->bulletsLeft, s.projectiles = gun->projectiles;
                 else if (auto* sg = o->getComponent<ShotGunScriptNEW>()) s.bullets = sg->bulletsLeft;
                 else if (auto* sn = o->getComponent<SniperScript>()) s.bullets = sn->bulletsLeft;
+                else if (o->getComponent<SniperRifleScript>()) s.bullets = SniperRifleScript::bulletsLeft;
                 else if (auto* gr = o->getComponent<GrenadeScript>()) s.projectiles = gr->grenadeCount;
                 else if (auto* pl = o->getComponent<ProjectileLauncher>()) s.projectiles = pl->ammoCount;
                 shots_.push_back(s);
@@ -247,11 +255,17 @@ void DemoPilot::begin() {
     goals_.clear();
     begunAt_ = time().time;
     lastHeld_ = nullptr;
+    drawnHere_.clear();
+    firedHere_.clear();
     used = 0;
     routeIndex = 0;
     deathTold_ = false;
-    lookDown_ = fireDown_ = tapDown_ = throwDown_ = rocketDown_ = false;
+    lookDown_ = fireDown_ = tapDown_ = throwDown_ = rocketDown_ = sightsDown_ = false;
+    pressed_.clear();
     vertical_ = horizontal_ = 0;
+    steadySince_ = -1;
+    lastDeck_ = nullptr;
+    deckMovedAt_ = -1;
 }
 
 void DemoPilot::start() {
@@ -322,6 +336,15 @@ DemoPilot::Arm DemoPilot::armOf(SceneObject* o) {
         a.aims = true;
         a.aimed = r->aimingc;
         a.label = "scoped rifle";
+    } else if (auto* b = o->getComponent<SniperRifleScript>()) {
+        // Its counts belong to the class: every such rifle reads the same two.
+        a.kind = Arm::BreathHold;
+        a.ready = o->activeInHierarchy() && b->enabled() && !b->reloading && !b->draw;
+        a.rounds = SniperRifleScript::bulletsLeft;
+        a.spare = SniperRifleScript::forClips;
+        a.range = std::min(b->range, 200.0f);
+        a.aimed = b->aiming;
+        a.label = "breath-hold rifle";
     } else if (auto* m = o->getComponent<MeleeScript>()) {
         a.kind = Arm::Melee;
         a.ready = m->selected && !m->inAttack;
@@ -486,6 +509,13 @@ void DemoPilot::fight(Plan& p, SceneObject& zombie, float distance) {
     Vec3 at = middleOf(zombie);
     aimAt(p, from, at);
     if (a.kind == Arm::Grenade) p.pitch = std::max(p.pitch - 12.0f, look->minimumY);  // a throw arcs: aim above
+    if (a.kind == Arm::Firearm && a.explosive) {
+        // A launched round drops on its way: aim above by the angle that carries it that far.
+        auto* gun = a.object->getComponent<WeaponScriptNEW>();
+        float v = gun->projectileSpeed, g = math::length(PhysicsWorld::of(world()).gravity());
+        float reachShare = v > 0 ? g * distance / (v * v) : 2.0f;
+        if (reachShare < 1) p.pitch = std::max(p.pitch - glm::degrees(0.5f * std::asin(reachShare)), look->minimumY);
+    }
     float keep = keepDistance, back = retreatDistance;
     if (a.kind == Arm::Melee) keep = a.range * 0.6f, back = 0;
     // With an explosive it waits for targets to come in range and backs away from nearer ones;
@@ -505,6 +535,13 @@ void DemoPilot::fight(Plan& p, SceneObject& zombie, float distance) {
     Vec3 forward = aimForward(), line = at - from;
     if (a.kind == Arm::Grenade) tolerance = 10, forward = flat(look->playerObject()->forward()), line = flat(line);
     bool onTarget = math::angle(forward, line) <= tolerance;
+    // A launched round is aimed above the target: on it when the heading is and the view has tipped up.
+    if (a.kind == Arm::Firearm && a.explosive)
+        onTarget = math::angle(flat(forward), flat(line)) <= aimTolerance && std::abs(look->pitch - p.pitch) <= aimTolerance;
+    if (a.kind == Arm::BreathHold) {
+        breathHold(p, a, reach && onTarget);
+        return;
+    }
     if (!a || !a.ready || a.rounds <= 0 || !reach || !onTarget) return;
     switch (a.kind) {
     case Arm::Grenade: p.throwHeld = true; break;
@@ -515,8 +552,29 @@ void DemoPilot::fight(Plan& p, SceneObject& zombie, float distance) {
 
 DemoPilot::Arm DemoPilot::nextWeapon() const {
     if (!weapons || weapons->weaponsInUse.size() < 2) return {};
-    std::size_t next = static_cast<std::size_t>(weapons->weaponToSelect + 1) % weapons->weaponsInUse.size();
-    return armOf(weapons->weaponsInUse[next].get());
+    return armAt(static_cast<std::size_t>(weapons->weaponToSelect + 1) % weapons->weaponsInUse.size());
+}
+
+// Another weapon carried has something to fire: taps on the swap button get there, through any
+// empty ones between.
+bool DemoPilot::anotherArmed() const {
+    if (!weapons) return false;
+    for (std::size_t i = 0; i < weapons->weaponsInUse.size(); ++i)
+        if (static_cast<int>(i) != weapons->weaponToSelect && hasAmmo(armAt(i))) return true;
+    return false;
+}
+
+DemoPilot::Arm DemoPilot::armAt(std::size_t slot) const {
+    SceneObject* o = weapons->weaponsInUse[slot].get();
+    Arm a = armOf(o);
+    // A breath-hold rifle counts its rounds from its first draw in a level: until then it is
+    // taken to hold what it comes with.
+    auto* rifle = a.kind == Arm::BreathHold ? o->getComponent<SniperRifleScript>() : nullptr;
+    if (rifle && std::none_of(drawnHere_.begin(), drawnHere_.end(), [&](const ObjectRef& d) { return d.get() == o; })) {
+        a.rounds = rifle->bulletsPerClip;
+        a.spare = rifle->clips;
+    }
+    return a;
 }
 
 bool DemoPilot::hasAmmo(const Arm& a) { return a && (a.rounds > 0 || a.spare > 0); }
@@ -531,14 +589,20 @@ bool DemoPilot::armed() const {
 bool DemoPilot::manageWeapon(Plan& p, bool inFight) {
     if (!weapons) return false;
     Arm a = hand();
-    // A weapon it cannot fire by touch (a desktop one) is put away at once.
+    // A weapon it cannot fire is put away at once.
     if (!a && weapons->canSwitch && swapButton && hasAmmo(nextWeapon()) && time().time - heldSince_ > 1.0) {
         p.tap = swapButton.get();
         return true;
     }
     if (!a || !a.ready || throwDown_) return false;
-    // Swapping to an empty weapon helps nobody.
-    bool canSwap = weapons->canSwitch && hasAmmo(nextWeapon()) && swapButton;
+    // The breath-hold rifle keeps its aim when put away (the view stays zoomed): it is lowered first.
+    auto swapAway = [&] {
+        if (a.kind == Arm::BreathHold && a.aimed) p.sightsHeld = false;
+        else p.tap = swapButton.get();
+        return true;
+    };
+    // Swapping helps only if some other weapon has rounds.
+    bool canSwap = weapons->canSwitch && anotherArmed() && swapButton;
     auto* gun = a.kind == Arm::Firearm ? a.object->getComponent<WeaponScriptNEW>() : nullptr;
     bool inLauncherMode = gun && gun->currentMode == WeaponScriptNEW::fireMode::launcher;
     if (a.rounds <= 0) {
@@ -546,24 +610,27 @@ bool DemoPilot::manageWeapon(Plan& p, bool inFight) {
             p.tap = modeButton.get();
             return true;
         }
+        if (a.spare > 0 && a.kind == Arm::BreathHold) {
+            p.reload = true;
+            return true;
+        }
         if (a.spare > 0 && reloadButton) {
             p.tap = reloadButton.get();
             return true;
         }
-        if (canSwap) {
-            p.tap = swapButton.get();
-            return true;
-        }
+        if (canSwap) return swapAway();
         return false;
     }
     double held = time().time - heldSince_;
     if (inFight) {
         float d = target ? math::distance(aimOrigin(), middleOf(*target)) : 0;
-        // The second mode after its share of shots, and back; a launcher round never at close range.
+        // The second mode after its share of shots, and back; a launcher for a far target, never
+        // at close range.
         if (gun && a.modes && modeButton && gun->canSwicthMode) {
             bool closeForLauncher = d < blastDistance;
             bool wantSwitch = (modeEvery > 0 && modeShots_ >= modeEvery) || (inLauncherMode && closeForLauncher);
             bool toLauncher = gun->currentMode != WeaponScriptNEW::fireMode::launcher && gun->secondMode == WeaponScriptNEW::fireMode::launcher;
+            if (toLauncher && launcherShot(d)) wantSwitch = true;
             if (toLauncher && (closeForLauncher || gun->projectiles <= 0)) wantSwitch = false;
             if (wantSwitch) {
                 p.tap = modeButton.get();
@@ -579,39 +646,82 @@ bool DemoPilot::manageWeapon(Plan& p, bool inFight) {
         }
         // A weapon is given its chance: swapped once it has fired, or after long enough without.
         // An explosive is no use on an enemy this close (a farther one it backs away from): something else.
-        if (a.explosive && d < std::max(retreatDistance * 2, blastDistance * 0.7f) && held > 2.0 && canSwap && !inLauncherMode) {
-            p.tap = swapButton.get();
-            return true;
-        }
+        if (a.explosive && d < std::max(retreatDistance * 2, blastDistance * 0.7f) && held > 1.0 && canSwap && !inLauncherMode)
+            return swapAway();
+        // Once round them all, it hurries past what it has fired here to what it has not.
+        if (swapInFight > 0 && canSwap && held > 1.0 && firedWithHeld_ == 0 && firedBefore(a.object) && unfiredLeft())
+            return swapAway();
         // A far target is what an explosive is for: the next weapon, if it is one.
-        if (swapInFight > 0 && canSwap && !a.explosive && firedWithHeld_ > 0 && d >= 2 * blastDistance && nextWeapon().explosive) {
-            p.tap = swapButton.get();
-            return true;
-        }
-        if (swapInFight > 0 && canSwap && held >= (firedWithHeld_ > 0 ? swapInFight : 3 * swapInFight)) {
-            p.tap = swapButton.get();
-            return true;
-        }
+        if (swapInFight > 0 && canSwap && !a.explosive && firedWithHeld_ > 0 && d >= 2 * blastDistance && nextWeapon().explosive)
+            return swapAway();
+        if (swapInFight > 0 && canSwap && held >= (firedWithHeld_ > 0 ? swapInFight : 3 * swapInFight)) return swapAway();
         return false;
     }
-    if (a.aimed && aimButton) {  // walking about at the hip
+    if (a.aimed && a.aims && aimButton) {  // walking about at the hip
         p.tap = aimButton.get();
         return true;
     }
-    if (a.spare > 0 && reloadButton && (a.kind == Arm::Firearm || a.kind == Arm::Shotgun || a.kind == Arm::Scoped) && !inLauncherMode) {
+    bool magazine = a.kind == Arm::Firearm || a.kind == Arm::Shotgun || a.kind == Arm::Scoped || a.kind == Arm::BreathHold;
+    if (a.spare > 0 && magazine && !inLauncherMode && (reloadButton || a.kind == Arm::BreathHold)) {
         int full = gun ? gun->bulletsPerMag : 0;
         if (auto* sg = a.object->getComponent<ShotGunScriptNEW>()) full = sg->bulletsPerMag;
         if (auto* sn = a.object->getComponent<SniperScript>()) full = sn->bulletsPerMag;
+        if (auto* br = a.object->getComponent<SniperRifleScript>()) full = br->bulletsPerClip;
         if (a.rounds < idleReload * static_cast<float>(full)) {
-            p.tap = reloadButton.get();
+            if (a.kind == Arm::BreathHold) p.reload = true;
+            else p.tap = reloadButton.get();
             return true;
         }
     }
-    if (swapEvery > 0 && canSwap && held >= (firedWithHeld_ > 0 ? swapEvery : 3 * swapEvery)) {
-        p.tap = swapButton.get();
-        return true;
-    }
+    if (swapEvery > 0 && canSwap && held > 1.0 && firedWithHeld_ == 0 && firedBefore(a.object) && unfiredLeft()) return swapAway();
+    if (swapEvery > 0 && canSwap && held >= (firedWithHeld_ > 0 ? swapEvery : 3 * swapEvery)) return swapAway();
     return false;
+}
+
+bool DemoPilot::firedBefore(const SceneObject* weapon) const {
+    return std::any_of(firedHere_.begin(), firedHere_.end(), [&](const ObjectRef& f) { return f.get() == weapon; });
+}
+
+// A weapon carried here, with something to fire, that has not been fired here yet.
+bool DemoPilot::unfiredLeft() const {
+    for (const ObjectRef& w : weapons->weaponsInUse)
+        if (SceneObject* o = w.get(); o && !firedBefore(o) && armOf(o)) {
+            Arm a = armOf(o);
+            if (hasAmmo(a) || a.kind == Arm::BreathHold || a.kind == Arm::Melee) return true;
+        }
+    return false;
+}
+
+// A far enemy is what a rifle's launcher is for: worth turning to even on the way to something,
+// and worth the mode button (in launcher mode, any enemy at a safe distance).
+bool DemoPilot::launcherShot(float distance) const {
+    Arm a = hand();
+    if (a.kind != Arm::Firearm || !modeButton) return false;
+    using M = WeaponScriptNEW::fireMode;
+    auto* gun = a.object->getComponent<WeaponScriptNEW>();
+    if (gun->secondMode != M::launcher || gun->projectiles <= 0) return false;
+    return distance >= (gun->currentMode == M::launcher ? blastDistance : 2 * blastDistance);
+}
+
+// The breath-hold rifle: "Fire2" held for the sights, E once the rifle is in them, and after the
+// half second the breath takes to steady the sway, one press of "Fire1" a shot.
+void DemoPilot::breathHold(Plan& p, const Arm& a, bool onTarget) {
+    auto* rifle = a.object->getComponent<SniperRifleScript>();
+    p.sightsHeld = true;
+    if (!a.ready || a.rounds <= 0) return;
+    bool inSights = rifle->aiming && math::distance(a.object->localPosition(), rifle->aimPosition) < 1e-4f;
+    if (!inSights) {
+        steadySince_ = -1;
+        return;
+    }
+    double now = time().time;
+    if (!rifle->holding) {
+        if (steadySince_ < 0 || now - steadySince_ > 1.0) p.breath = true;  // again, if the press went unheard
+        return;
+    }
+    if (steadySince_ < 0) steadySince_ = now;
+    if (now - steadySince_ < 0.5) return;
+    if (onTarget && now > rifle->nextFireTime) p.shot = true;
 }
 
 void DemoPilot::collect(Plan& p, SceneObject& item) {
@@ -662,15 +772,25 @@ void DemoPilot::wander(Plan& p) {
     p.pitch = 0;
 }
 
-void DemoPilot::countShot(const std::string& kind, int n) {
+void DemoPilot::countShot(std::string_view kind, int n) {
     if (n <= 0) return;
     shotsFired += n;
     firedWithHeld_ += n;
+    if (SceneObject* held = lastHeld_.get();
+        held && std::none_of(firedHere_.begin(), firedHere_.end(), [&](const ObjectRef& f) { return f.get() == held; }))
+        firedHere_.emplace_back(*held);
     auto it = std::find_if(byKind_.begin(), byKind_.end(), [&](const auto& k) { return k.first == kind; });
-    if (it == byKind_.end()) byKind_.emplace_back(kind, n);
+    if (it == byKind_.end()) byKind_.emplace_back(std::string(kind), n);
     else it->second += n;
+    // Written over in place: the tally's text keeps its storage from shot to shot.
     shotsByKind.clear();
-    for (auto& [k, count] : byKind_) shotsByKind += (shotsByKind.empty() ? "" : ", ") + k + " " + std::to_string(count);
+    for (auto& [k, count] : byKind_) {
+        if (!shotsByKind.empty()) shotsByKind += ", ";
+        shotsByKind += k;
+        shotsByKind += ' ';
+        char digits[16];
+        shotsByKind.append(digits, std::to_chars(digits, digits + sizeof digits, count).ptr);
+    }
 }
 
 // What each carried weapon spent since the last frame, by the kind it was fired as.
@@ -688,7 +808,7 @@ void DemoPilot::countShots() {
             s.bullets = gun->bulletsLeft;
             s.projectiles = gun->projectiles;
             if (o == lastHeld_.get() && static_cast<int>(gun->currentMode) != lastMode_) {
-                if (lastMode_ >= 0) say("switches the " + weaponName(*o) + " to " + modeLabel(gun->currentMode));
+                if (lastMode_ >= 0) say(TextLine() << "switches the " << weaponName(*o) << " to " << modeLabel(gun->currentMode));
                 lastMode_ = static_cast<int>(gun->currentMode);
                 modeShots_ = 0;
             }
@@ -698,6 +818,10 @@ void DemoPilot::countShots() {
         } else if (auto* sn = o->getComponent<SniperScript>()) {
             if (sn->bulletsLeft < s.bullets) countShot("scoped rifle", s.bullets - sn->bulletsLeft);
             s.bullets = sn->bulletsLeft;
+        } else if (o->getComponent<SniperRifleScript>()) {
+            int left = SniperRifleScript::bulletsLeft;
+            if (left < s.bullets) countShot("breath-hold rifle", s.bullets - left);
+            s.bullets = left;
         } else if (auto* m = o->getComponent<MeleeScript>()) {
             if (m->inAttack && !s.attacking) countShot("knife", 1);
             s.attacking = m->inAttack;
@@ -721,8 +845,9 @@ void DemoPilot::count() {
             continue;
         }
         ++kills;
-        std::string line = it->name + " is down";
-        if (score) line += ": score " + std::to_string(score->currentScore) + ", rank " + std::to_string(score->rank);
+        TextLine line;
+        line << it->name << " is down";
+        if (score) line << ": score " << score->currentScore << ", rank " << score->rank;
         say(line);
         it = known_.erase(it);
     }
@@ -735,7 +860,7 @@ void DemoPilot::count() {
     for (auto it = goals_.begin(); it != goals_.end();) {
         if (!it->item) {
             ++pickups;
-            say("picks up " + it->name);
+            say(TextLine() << "picks up " << it->name);
             if (it->weapon >= 0) {
                 if (std::find(triedWeapons_.begin(), triedWeapons_.end(), it->weapon) == triedWeapons_.end())
                     triedWeapons_.push_back(it->weapon);
@@ -752,9 +877,10 @@ void DemoPilot::count() {
         float hp = health->hitPoints;
         if (hp < lastHealth_ - 0.5f) {
             ++hitsTaken;
-            say("the player takes " + fixed(lastHealth_ - hp, 0) + " damage: health " + fixed(std::max(hp, 0.0f), 0));
+            say(TextLine() << "the player takes " << TextLine::Fixed{lastHealth_ - hp, 0} << " damage: health "
+                           << TextLine::Fixed{std::max(hp, 0.0f), 0});
         } else if (hp > lastHealth_ + 1.5f) {
-            say("the player heals to " + fixed(hp, 0));
+            say(TextLine() << "the player heals to " << TextLine::Fixed{hp, 0});
         }
         lastHealth_ = hp;
     }
@@ -766,11 +892,18 @@ void DemoPilot::count() {
             if (SceneObject* w = weapons->weaponsInUse[static_cast<std::size_t>(slot)].get(); w && w->activeInHierarchy()) o = w;
     }
     if (o && lastHeld_.get() != o && (!a || a.ready)) {
-        std::string line = "draws the " + weaponName(*o);
-        if (a && a.kind != Arm::Melee) line += ": " + std::to_string(a.rounds) + (a.kind == Arm::Grenade || a.kind == Arm::Rocket ? " left" : " in the magazine, " + std::to_string(a.spare) + " spare");
-        else if (!a) line += ", which it cannot fire by touch";
+        TextLine line;
+        line << "draws the " << weaponName(*o);
+        if (a && a.kind != Arm::Melee) {
+            line << ": " << a.rounds;
+            if (a.kind == Arm::Grenade || a.kind == Arm::Rocket) line << " left";
+            else line << " in the magazine, " << a.spare << " spare";
+        } else if (!a) {
+            line << ", which it cannot fire by touch";
+        }
         say(line);
         lastHeld_ = o;
+        drawnHere_.emplace_back(*o);
         heldSince_ = now;
         firedWithHeld_ = 0;
         lastMode_ = -1;
@@ -826,16 +959,18 @@ void DemoPilot::lateUpdate() {
         // Late in the level, weapons lying about that it has not used come before fighting.
         doing.assign("pick-up ").append(found->name());
         goFor(p, *found);
-    } else if (SceneObject* thing = nextToUse(); thing && !throwDown_ && !(zombie && distance < keepDistance && armed())) {
-        // Things to use come first, but for an enemy already close: a person fends it off.
+    } else if (SceneObject* thing = nextToUse();
+               thing && !throwDown_ && !(zombie && (distance < keepDistance || launcherShot(distance)) && armed())) {
+        // Things to use come first, but for an enemy already close (a person fends it off) or one
+        // far enough for the launcher in hand.
         doing.assign("use ").append(thing->name());
         use(p, *thing);
     } else if (zombie && armed()) {
         doing = "fight";
         fight(p, *zombie, distance);
-        if (manageWeapon(p, true)) p.fire = p.rocketHeld = false;
+        if (manageWeapon(p, true)) p.fire = p.rocketHeld = p.shot = p.breath = false;
     } else if (manageWeapon(p, false)) {
-        doing = p.tap == reloadButton.get() ? "reload" : p.tap == swapButton.get() ? "swap" : "aim";
+        doing = p.reload || p.tap == reloadButton.get() ? "reload" : p.tap == swapButton.get() ? "swap" : "aim";
     } else if (SceneObject* item = wantedPickup()) {
         doing.assign("pick-up ").append(item->name());
         goFor(p, *item);
@@ -848,25 +983,70 @@ void DemoPilot::lateUpdate() {
         doing = "route";
         wander(p);
     }
+    if (carried()) p.vertical = p.horizontal = 0;  // a lift's deck under way: stay on it
     apply(p);
 }
 
-SceneObject* DemoPilot::nextToUse() const {
+// Something carries the player (a lift's deck it stepped on) and has moved within the last second.
+bool DemoPilot::carried() {
+    SceneObject* deck = look->playerObject()->parent();
+    if (!deck) {
+        lastDeck_ = nullptr;
+        return false;
+    }
+    double now = time().time;
+    if (lastDeck_.get() != deck) {
+        lastDeck_ = deck;
+        deckMovedAt_ = -1;
+    } else if (math::distance(deck->position(), lastDeckAt_) > 1e-4f) {
+        if (deckMovedAt_ < 0) say("rides the " + (deck->parent() ? deck->parent() : deck)->name());
+        deckMovedAt_ = now;
+    }
+    lastDeckAt_ = deck->position();
+    return deckMovedAt_ >= 0 && now - deckMovedAt_ < 1.0;
+}
+
+SceneObject* DemoPilot::nextToUse() {
     if (!useRay) return nullptr;
-    for (std::size_t i = static_cast<std::size_t>(used); i < useFirst.size(); ++i)
-        if (SceneObject* thing = useFirst[i].get()) return thing;
+    for (; used < static_cast<int>(useFirst.size()); ++used) {
+        SceneObject* thing = useFirst[static_cast<std::size_t>(used)].get();
+        if (!thing) continue;
+        // A lift sent up by other means (a stray shot at its button) has gone without the pilot.
+        if (auto* lift = thing->getComponent<LiftTriggerScript>(); lift && lift->canUse() && ridesItsDeck(*lift)) {
+            say("the " + thing->name() + "'s lift is up already");
+            continue;
+        }
+        return thing;
+    }
     return nullptr;
 }
 
+// A lift's button fixed to the deck it moves.
+bool DemoPilot::ridesItsDeck(const LiftTriggerScript& lift) {
+    SceneObject* deck = lift.lift.get();
+    return deck && deck != &lift.object() && lift.object().isChildOf(*deck);
+}
+
 void DemoPilot::use(Plan& p, SceneObject& thing) {
-    walkTo(p, thing.position());
+    // A lift's button that rides on its deck is pressed from the middle of the deck, so that the
+    // lift takes the player along; any other thing is walked up to.
+    auto* lift = thing.getComponent<LiftTriggerScript>();
+    if (SceneObject* deck = lift && ridesItsDeck(*lift) ? lift->lift.get() : nullptr) {
+        if (math::length(flat(deck->position() - look->playerObject()->position())) > 0.5f) {
+            walkTo(p, deck->position());
+            return;
+        }
+        aimAt(p, useRay->object().position(), middleOf(thing));
+    } else {
+        walkTo(p, thing.position());
+    }
     // The hint is on, and it is this thing the ray is on (the hint for the last may linger).
     if (!useRay->showGui) return;
     RaycastHit hit;
     SceneObject& ray = useRay->object();
     if (!PhysicsWorld::of(world()).rayCast(ray.position(), ray.forward(), hit, useRay->maxRayDistance, useRay->layerMask)) return;
     if (Collider* c = hit.collider.get(); !c || !c->object().isChildOf(thing)) return;
-    say("uses " + thing.name());
+    say(TextLine() << "uses " << thing.name());
     input_->buttonDown("Fire");
     usePressed_ = true;
     // Whatever came after a missing entry is next.
@@ -897,6 +1077,13 @@ void DemoPilot::apply(const Plan& plan) {
         spotTime_ = now;
     }
     if (walking && now < sidestepUntil_) p.horizontal = sidestepSide_;
+    // A mine lying in the open and a ladder behind are seen: such a step becomes one to the side,
+    // or none.
+    if ((p.vertical != 0 || p.horizontal != 0) && badStep(p.vertical, p.horizontal)) {
+        if (!badStep(0, sidestepSide_)) p.vertical = 0, p.horizontal = sidestepSide_;
+        else if (!badStep(0, -sidestepSide_)) p.vertical = 0, p.horizontal = -sidestepSide_;
+        else p.vertical = p.horizontal = 0;
+    }
 
     // The turning finger: dragged by the angle still to turn, at most turnSpeed; lifted and put
     // down again in the middle of its area when it would leave it.
@@ -941,6 +1128,37 @@ void DemoPilot::apply(const Plan& plan) {
         rocketDown_ = p.rocketHeld;
     }
 
+    // The breath-hold rifle's desktop inputs: "Fire2" held, and one press at a time of E, "Fire1" or
+    // "Reload", each let go at the next decision.
+    for (const auto& [key, name] : pressed_) {
+        if (key) input_->keyUp(name);
+        else input_->buttonUp(name);
+    }
+    pressed_.clear();
+    if (p.sightsHeld != sightsDown_) {
+        if (p.sightsHeld) input_->buttonDown("Fire2");
+        else input_->buttonUp("Fire2");
+        sightsDown_ = p.sightsHeld;
+    }
+    if ((p.breath || p.shot || p.reload) && now >= nextPress_) {
+        Arm a = hand();
+        if (p.breath) {
+            input_->keyDown("e");
+            pressed_.emplace_back(true, "e");
+            steadySince_ = now;
+            say("holds its breath");
+        } else if (p.shot) {
+            input_->buttonDown("Fire1");
+            pressed_.emplace_back(false, "Fire1");
+        } else {
+            input_->buttonDown("Reload");
+            pressed_.emplace_back(false, "Reload");
+            ++reloads;
+            if (a) say("reloads the " + weaponName(*a.object) + ": " + std::to_string(a.spare) + " spare");
+        }
+        nextPress_ = now + tapGap;
+    }
+
     if (p.vertical != vertical_) input_->axis("Vertical", vertical_ = p.vertical);
     if (p.horizontal != horizontal_) input_->axis("Horizontal", horizontal_ = p.horizontal);
 
@@ -955,14 +1173,32 @@ void DemoPilot::apply(const Plan& plan) {
         Arm a = hand();
         if (p.tap == reloadButton.get()) {
             ++reloads;
-            if (a) say("reloads the " + weaponName(*a.object) + ": " + std::to_string(a.spare) + " spare");
+            if (a) say(TextLine() << "reloads the " << weaponName(*a.object) << ": " << a.spare << " spare");
         } else if (p.tap == swapButton.get()) {
             ++swaps;
             say("swaps to the next weapon");
         } else if (p.tap == aimButton.get() && a) {
-            say(a.aimed ? "lowers the " + weaponName(*a.object) : "aims the " + weaponName(*a.object));
+            say(TextLine() << (a.aimed ? "lowers the " : "aims the ") << weaponName(*a.object));
         }
     }
+}
+
+// A step to avoid: one that brings the player nearer a mine close by, or one backwards into a
+// ladder (backing into its rungs climbs down them, and through the ground).
+bool DemoPilot::badStep(float vertical, float horizontal) const {
+    const SceneObject& player = *look->playerObject();
+    Vec3 step = math::normalized(flat(player.forward()) * vertical + flat(player.right()) * horizontal);
+    Vec3 at = player.position(), next = at + step * 0.5f;
+    for (LandMineDamage* mine : world().objectsOfType<LandMineDamage>()) {
+        if (mine->callFunction) continue;
+        Vec3 m = mine->object().position();
+        float then = math::length(flat(m - next));
+        if (then < mineDistance && then < math::length(flat(m - at))) return true;
+    }
+    if (vertical < 0)
+        for (Collider* c : PhysicsWorld::of(world()).overlapSphere(next, 1.0f))
+            if (c->object().compareTag("ladder")) return true;
+    return false;
 }
 
 void DemoPilot::releaseAll() {
@@ -973,7 +1209,13 @@ void DemoPilot::releaseAll() {
     lookDown_ = fireDown_ = tapDown_ = false;
     if (usePressed_ || throwDown_) input_->buttonUp("Fire");
     if (rocketDown_) input_->buttonUp("Fire1");
-    usePressed_ = throwDown_ = rocketDown_ = false;
+    if (sightsDown_) input_->buttonUp("Fire2");
+    for (const auto& [key, name] : pressed_) {
+        if (key) input_->keyUp(name);
+        else input_->buttonUp(name);
+    }
+    pressed_.clear();
+    usePressed_ = throwDown_ = rocketDown_ = sightsDown_ = false;
     if (vertical_ != 0) input_->axis("Vertical", vertical_ = 0);
     if (horizontal_ != 0) input_->axis("Horizontal", horizontal_ = 0);
 }
@@ -982,18 +1224,19 @@ void DemoPilot::Summary() { sumUp(time().time); }
 
 void DemoPilot::sumUp(double gameSeconds) {
     ScoreManager* score = ScoreManager::find(world());
-    log().info("Demo summary after " + fixed(gameSeconds, 2) + " s of game time");
-    log().info("  kills: " + std::to_string(kills));
-    if (score) log().info("  score: " + std::to_string(score->currentScore) + ", rank: " + std::to_string(score->rank));
-    log().info("  shots fired: " + std::to_string(shotsFired));
-    log().info("  reloads: " + std::to_string(reloads) + ", swaps: " + std::to_string(swaps) +
-               ", pick-ups: " + std::to_string(pickups));
-    std::string hits = ", after " + std::to_string(hitsTaken) + (hitsTaken == 1 ? " hit" : " hits");
-    if (deaths > 0) hits += " (" + std::to_string(deaths) + (deaths == 1 ? " death)" : " deaths)");
-    if (!health) log().info("  player: no health component" + hits);
-    else if (health->hitPoints <= 0) log().info("  player: dead" + hits);
-    else
-        log().info("  player health: " + fixed(health->hitPoints, 0) + " of " + std::to_string(health->maxHitPoints) + hits);
+    log().info(TextLine() << "Demo summary after " << TextLine::Fixed{gameSeconds, 2} << " s of game time");
+    log().info(TextLine() << "  kills: " << kills);
+    if (score) log().info(TextLine() << "  score: " << score->currentScore << ", rank: " << score->rank);
+    log().info(TextLine() << "  shots fired: " << shotsFired);
+    log().info(TextLine() << "  reloads: " << reloads << ", swaps: " << swaps << ", pick-ups: " << pickups);
+    TextLine line;
+    line << "  player";
+    if (!health) line << ": no health component";
+    else if (health->hitPoints <= 0) line << ": dead";
+    else line << " health: " << TextLine::Fixed{health->hitPoints, 0} << " of " << health->maxHitPoints;
+    line << ", after " << hitsTaken << (hitsTaken == 1 ? " hit" : " hits");
+    if (deaths > 0) line << " (" << deaths << (deaths == 1 ? " death)" : " deaths)");
+    log().info(line);
 }
 
 void DemoPilot::OnApplicationQuit() {

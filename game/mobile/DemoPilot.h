@@ -1,18 +1,24 @@
 #pragma once
 // The demo pilot plays a level the way a person does, through the touch screen, the walking axes
-// and the desktop buttons ("Fire" to use things and throw grenades, "Fire1" for the rocket
-// launcher) only: it drags a finger across the view to turn toward the nearest enemy it can see,
-// fires the weapon in hand the way that weapon is fired (the fire button held for firearms, the
-// shotgun, the scoped rifle and the knife; "Fire" held and let go to throw; "Fire1" held for
-// rockets), taps the aim button for far targets (the scoped rifle always aims), taps the mode
-// button after a number of shots in one mode (a launcher mode only at a safe distance), taps
-// reload when the magazine is empty, taps the next-weapon button when a weapon is spent (and
-// after a while with one weapon, to use them all), walks to ammunition, health and weapons lying
-// in the level and taps pick-up while looking at them, and otherwise walks a route. Before
-// fighting it goes up to the things it is told to use first (a door, a lift's button) and uses
-// each once with "Fire" when the use ray's hint comes on. It never calls a weapon or the manager:
-// every action goes through the buttons' rectangles and the view-turning drag, so the whole chain
-// from touch to score runs.
+// and the desktop buttons and keys ("Fire" to use things and throw grenades, "Fire1" for the
+// rocket launcher and the breath-hold rifle, "Fire2", E and "Reload" for that rifle) only: it
+// drags a finger across the view to turn toward the nearest enemy it can see, fires the weapon in
+// hand the way that weapon is fired (the fire button held for firearms, the shotgun, the scoped
+// rifle and the knife; "Fire" held and let go to throw; "Fire1" held for rockets; for the
+// breath-hold rifle "Fire2" held to aim, E once it is in the sights, then one press of "Fire1"
+// a shot), taps the aim button for far targets (the scoped rifle always aims), taps the mode
+// button after a number of shots in one mode and for a far target when the second mode is a
+// launcher (never at a target closer than a safe distance), taps reload when the magazine is
+// empty, taps the next-weapon button when a weapon is spent (and after a while with one weapon,
+// hurrying past those it has fired in the level, to use them all), walks to ammunition, health
+// and weapons lying in the level and taps pick-up while looking at them, and otherwise walks a
+// route; no step takes it nearer a mine it sees, nor backwards into a ladder. Before fighting
+// (but for an enemy close by, or one far enough for the launcher in hand) it goes up to the
+// things it is told to use first (a door, a lift's button) and uses each once with "Fire" when
+// the use ray's hint comes on; a lift's button that rides on the lift's deck it presses from the
+// deck, and it stands still while the deck carries it. It never calls a weapon or the manager: every
+// action goes through the buttons' rectangles, the desktop inputs and the view-turning drag, so
+// the whole chain from touch to score runs.
 //
 // It decides in its late entry, when the frame's shots, hits and moves are done, and queues the
 // next frame's input into the input source it installed over the level's own (a timeline, if
@@ -37,6 +43,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rm {
@@ -44,6 +51,7 @@ class ScreenTexture;
 }
 class DemoInput;
 class FPSCcameraScript;
+class LiftTriggerScript;
 class Medic;
 class Pickup;
 class PlayerDamageNew;
@@ -94,6 +102,7 @@ public:
     float throwPower = 0.8f;       // share of the full charge at which a grenade is let go
     float fetchAfter = 0;          // seconds into the level after which untried weapons lying about come before fighting; 0 never
     float idleReload = 0.5f;       // with no zombie in sight, reloads a magazine below this fraction
+    float mineDistance = 4.5f;     // metres it keeps from a mine it sees (beyond the blast of the game's mines)
     float lowHealth = 50;          // hit points below which it goes for health
     int lowAmmo = 1;               // spare magazines (or projectiles) at or below which it goes for ammunition
     float tapGap = 0.3f;           // seconds between two taps
@@ -130,12 +139,16 @@ private:
         bool fire = false;         // the fire button held
         bool throwHeld = false;    // "Fire" held to charge a grenade
         bool rocketHeld = false;   // "Fire1" held
+        bool sightsHeld = false;   // "Fire2" held (the breath-hold rifle's aim)
+        bool shot = false;         // "Fire1" pressed once (a breath-hold rifle's shot)
+        bool breath = false;       // E pressed once (its breath hold)
+        bool reload = false;       // "Reload" pressed once (its reload)
         rm::ScreenTexture* tap = nullptr;
         float vertical = 0, horizontal = 0;
     };
     // The weapon in an object, whatever its class, as the pilot reads it off the screen.
     struct Arm {
-        enum Kind { None, Firearm, Shotgun, Scoped, Melee, Grenade, Rocket } kind = None;
+        enum Kind { None, Firearm, Shotgun, Scoped, BreathHold, Melee, Grenade, Rocket } kind = None;
         rm::SceneObject* object = nullptr;
         bool ready = false;       // drawn and not busy
         int rounds = 0;           // what can be fired now
@@ -144,7 +157,7 @@ private:
         bool explosive = false;   // keep blastDistance
         bool aims = false, aimed = false;
         bool modes = false;       // a firearm with a second mode
-        std::string label;        // the kind, for the shots by kind
+        std::string_view label;   // the kind, for the shots by kind (a literal)
         explicit operator bool() const { return kind != None; }
     };
     struct Shots {
@@ -157,7 +170,7 @@ private:
         std::string name;
     };
 
-    void say(const std::string& text) const;
+    void say(std::string_view text) const;
     void count();
     bool alive() const;
     void bind();
@@ -166,7 +179,9 @@ private:
     static bool hasAmmo(const Arm& a);
     Arm hand() const;
     Arm nextWeapon() const;  // in the slot a tap on the swap button draws
-    void countShot(const std::string& kind, int n);
+    Arm armAt(std::size_t slot) const;
+    bool anotherArmed() const;
+    void countShot(std::string_view kind, int n);
     void countShots();
     bool armed() const;
     rm::SceneObject* eye() const;
@@ -182,9 +197,16 @@ private:
     void collect(Plan& p, rm::SceneObject& item);
     void goFor(Plan& p, rm::SceneObject& item);
     void wander(Plan& p);
-    rm::SceneObject* nextToUse() const;
+    rm::SceneObject* nextToUse();
+    static bool ridesItsDeck(const LiftTriggerScript& lift);
     void use(Plan& p, rm::SceneObject& thing);
+    bool carried();
+    bool launcherShot(float distance) const;
+    bool firedBefore(const rm::SceneObject* weapon) const;
+    bool unfiredLeft() const;
+    void breathHold(Plan& p, const Arm& a, bool onTarget);
     void apply(const Plan& p);
+    bool badStep(float vertical, float horizontal) const;
     void releaseAll();
     void finish();
     void keepTally();
@@ -192,6 +214,14 @@ private:
 
     std::shared_ptr<DemoInput> input_;
     bool usePressed_ = false;  // "Fire" is down for a use
+    // Buttons and keys pressed for one frame, let go at the start of the next decision.
+    std::vector<std::pair<bool, std::string>> pressed_;  // (a key, its name)
+    bool sightsDown_ = false;  // "Fire2" held
+    double nextPress_ = 0;
+    double steadySince_ = -1;  // when the breath hold began, for the shot that follows it
+    rm::ObjectRef lastDeck_;   // what carried the player in the last frame, and where it stood
+    rm::Vec3 lastDeckAt_{0.0f};
+    double deckMovedAt_ = -1;
     std::vector<Known> known_;
     std::vector<Shots> shots_;
     std::vector<std::pair<std::string, int>> byKind_;
@@ -203,6 +233,8 @@ private:
     bool throwDown_ = false, rocketDown_ = false;
     std::vector<int> triedWeapons_;     // weapon numbers it has carried: not picked up again
     rm::ObjectRef lastHeld_;
+    std::vector<rm::ObjectRef> drawnHere_;  // weapons drawn in this level
+    std::vector<rm::ObjectRef> firedHere_;  // weapons fired in this level
     struct Goal {  // a pick-up it went for, to count it once it is taken
         rm::ObjectRef item;
         std::string name;

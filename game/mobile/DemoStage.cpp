@@ -86,7 +86,7 @@ bool locked(const SceneObject& cell) {
 
 }  // namespace
 
-void DemoStage::say(const std::string& text) const { demo::say(time().time, text); }
+void DemoStage::say(std::string_view text) const { demo::say(time().time, text); }
 
 void DemoStage::start() {
     input_ = DemoInput::over(input());
@@ -313,7 +313,8 @@ void DemoStage::playDrive() {
         for (CarController* c : world().objectsOfType<CarController>()) {
             car_ = c->object();
             lastCar_ = car_->position();
-            say("gets in the " + car_->name());
+            // The town gives no way into the car: it answers its keys wherever the player stands.
+            say("drives the " + car_->name() + " by its keys, from the roadside");
             break;
         }
         if (!car_) {

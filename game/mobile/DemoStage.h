@@ -70,7 +70,7 @@ public:
     void sumUp(int number);
 
 private:
-    void say(const std::string& text) const;
+    void say(std::string_view text) const;
     void tapAt(rm::Vec2 at);
     bool tapObject(const std::string& path);
     void leave(bool byTap);

@@ -2,9 +2,11 @@
 // How the demo pilot, its stages and its tour write to the log: numbers with a fixed count of
 // decimals, and lines stamped with the game time they happen at ("[12.35] uses Door").
 #include "engine/core/Log.h"
+#include "engine/core/TextLine.h"
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace demo {
 
@@ -14,6 +16,8 @@ inline std::string fixed(double v, int decimals) {
     return buf;
 }
 
-inline void say(double gameTime, const std::string& text) { rm::log().info("[" + fixed(gameTime, 2) + "] " + text); }
+inline void say(double gameTime, std::string_view text) {
+    rm::log().info(rm::TextLine() << '[' << rm::TextLine::Fixed{gameTime, 2} << "] " << text);
+}
 
 }  // namespace demo

@@ -38,7 +38,7 @@ DemoStage* stageOf(const ObjectRef& o) { return o ? o->getComponent<DemoStage>()
 
 }  // namespace
 
-void DemoTour::say(const std::string& text) const { demo::say(time().time, text); }
+void DemoTour::say(std::string_view text) const { demo::say(time().time, text); }
 
 // Scenes come and go under the tour.
 void DemoTour::awake() { object().root()->keepAcrossLoads(); }

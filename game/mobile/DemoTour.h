@@ -34,7 +34,7 @@ public:
     void OnApplicationQuit();
 
 private:
-    void say(const std::string& text) const;
+    void say(std::string_view text) const;
     void end();
 
     std::shared_ptr<DemoInput> input_;

@@ -79,10 +79,21 @@ Component* firstScript(const SceneObject& o) {
 
 // Every script in the weapon's tree switches the first script of its own object: a weapon whose
 // model carries a sway script and a firearm on the root ends with both roots' first scripts set.
+// The list is taken whole before any switch (an enabled script may change the tree); a switch that
+// leads to another one gets a list of its own, the outermost reuses its storage from swap to swap.
 void setFirstScriptsEnabled(const SceneObject& weapon, bool on) {
-    for (Component* c : weapon.getComponentsInChildren<Component>())
+    static std::vector<Component*> kept;
+    static bool keptInUse = false;
+    std::vector<Component*> nested;
+    const bool outermost = !keptInUse;
+    std::vector<Component*>& list = outermost ? kept : nested;
+    keptInUse = true;
+    list.clear();
+    weapon.appendComponentsInChildren(list);
+    for (Component* c : list)
         if (isScript(*c))
             if (Component* first = firstScript(c->object())) first->setEnabled(on);
+    if (outermost) keptInUse = false;
 }
 
 // The shotgun and the sniper script are reached by their registered names and field names, so

@@ -1,7 +1,9 @@
 // The demo pilot's tour of the whole game, through `ravenmoor run` as the README's main command
 // plays it: every stage reached in one run, from the main menu's "New Game" to the drive, each
-// summed up; kills and score rising in the arena and the town, the weapon kinds fired, the aim and mode buttons
-// and the use ray used, a weapon unlocked by the rewarded video and stored, the car driven. The
+// summed up; kills and score rising in the arena and the town, every weapon kind fired in the arena
+// (the rifle's launcher and the breath-hold rifle, its breath held, among them), the aim and mode
+// buttons and the use ray used, a lift ridden in both levels, a weapon unlocked by the rewarded
+// video and stored, the car driven. The
 // same seed on a fresh data folder prints the same bytes and ends in the same state. And one stage
 // alone, as a tester plays it.
 #include "scenarios/Ravenmoor.h"
@@ -42,6 +44,15 @@ int count(const scenario::Run& r, const std::string& kind, const std::string& na
     return n;
 }
 
+// The log between the line starting with `from` and the next starting with `to`.
+std::string logBetween(const scenario::Run& r, const std::string& from, const std::string& to) {
+    auto log = r.logLines();
+    auto at = std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(from, 0) == 0; });
+    std::string out;
+    for (; at != log.end() && (out.empty() || at->rfind(to, 0) != 0); ++at) out += *at + "\n";
+    return out;
+}
+
 }  // namespace
 
 TEST(Tour, PlaysEveryStageInOneRunAndTheSameTwice) {
@@ -71,13 +82,21 @@ TEST(Tour, PlaysEveryStageInOneRunAndTheSameTwice) {
     EXPECT_EQ(std::vector<std::string>(loads.end() - 4, loads.end()),
               (std::vector<std::string>{"weaponmenu", "mobileAR", "weaponmenu", "town"}));
 
-    // The arena: kills, a score with a rank, several weapon kinds, the buttons and the use ray.
+    // The arena: kills, a score with a rank, every weapon kind it carries, the buttons and the use ray.
     EXPECT_GE(numberAfter(a, "Stage 2,", "  kills: "), 5) << a.out;
     EXPECT_GE(numberAfter(a, "Stage 2,", "  score: "), 100) << a.out;
     std::string shots = lineAfter(a, "Stage 2,", "  shots by weapon kind: ");
-    int kinds = static_cast<int>(std::count(shots.begin(), shots.end(), ',')) + 1;
-    EXPECT_GE(kinds, 4) << shots;
-    EXPECT_NE(shots.find("firearm (auto)"), std::string::npos) << shots;
+    for (const char* kind : {"firearm (auto)", "firearm (semi)", "firearm (burst)", "grenade launcher", "hand grenade",
+                             "rocket launcher", "shotgun", "knife", "scoped rifle", "breath-hold rifle"})
+        EXPECT_NE(shots.find(std::string(kind) + " "), std::string::npos) << kind << " in: " << shots;
+    // The breath-hold rifle's breath was held: its breath sound played (the key E while aimed).
+    int breaths = 0;
+    for (const auto& e : a.trace)
+        if (e["kind"].asString() == "sound" && e["clip"].asString() == "breathHold") ++breaths;
+    EXPECT_GE(breaths, 1);
+    // The lift's deck carried the player up, in the arena and in the town.
+    EXPECT_NE(logBetween(a, "Stage 1,", "Stage 2,").find("rides the Lift"), std::string::npos) << a.out;
+    EXPECT_NE(logBetween(a, "Stage 6,", "Stage 7,").find("rides the Lift"), std::string::npos) << a.out;
     EXPECT_GE(count(a, "notification", "Aiming"), 1);
     EXPECT_GE(count(a, "notification", "SwitchMode"), 1);
     EXPECT_GE(count(a, "notification", "SwapNext"), 2);

@@ -1,9 +1,11 @@
 // A steady frame of a small scene touches the heap not once: the GUI's draw list and owner names,
 // posts through the notification hub, sends upwards and broadcasts, a held touch, and a box resting
-// on the ground with a collision receiver all reuse their storage once warm. Counted by this
-// program's operator new (support/HeapCounter.cpp).
+// on the ground with a collision receiver all reuse their storage once warm; so does a copy of a
+// template spawned and destroyed every frame (the objects' shells and the components' pool).
+// Counted by this program's operator new (support/HeapCounter.cpp).
 #include "support/HeapCounter.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/Texture.h"
@@ -47,6 +49,21 @@ public:
     void onCollisionStay(const Collision& c) override { contacts += static_cast<int>(c.contacts.size()); }
 };
 
+// Each frame destroys the copy it spawned the frame before and spawns a new one: an effect that
+// comes and goes, as one-shot sounds and impacts do.
+class EffectSpawner : public Component {
+    RM_COMPONENT_CLASS(EffectSpawner)
+public:
+    ObjectRef original;
+    ObjectRef last;
+    int spawned = 0;
+    void update() override {
+        if (SceneObject* o = last.get()) world().destroy(*o);
+        last = ObjectRef(world().spawn(original, {0, 1, 0}, Quat(1, 0, 0, 0)));
+        if (last) ++spawned;
+    }
+};
+
 // A finger held down on the button for the whole run.
 class HeldFinger : public InputSource {
 public:
@@ -62,6 +79,8 @@ RM_DESCRIBE(SteadyHud, "SteadyHud") {
     c.method<&SteadyHud::ReportFromTheLowestChild>("ReportFromTheLowestChild");
     c.method<&SteadyHud::EveryoneInTheTreeHearsThis>("EveryoneInTheTreeHearsThis");
 }
+
+RM_DESCRIBE(EffectSpawner, "EffectSpawner") {}
 
 TEST(SteadyFrameHeap, AWarmFrameOfHudHubMessagesTouchAndContactsAllocatesNothing) {
     World world;
@@ -96,4 +115,29 @@ TEST(SteadyFrameHeap, AWarmFrameOfHudHubMessagesTouchAndContactsAllocatesNothing
     EXPECT_EQ(drawn[2].text, "Press and hold this long-named button");
     EXPECT_TRUE(drawn[2].pressed);
     EXPECT_EQ(drawn[3].owner, "ACrateThatRestsOnTheGround:SteadyHud");
+}
+
+TEST(SteadyFrameHeap, ATemplateSpawnedAndDestroyedEveryFrameReusesItsStorage) {
+    World world;
+    SceneObject& effect = world.createTemplateObject("AShortLivedEffectWithALongName");
+    effect.addComponent<AudioSource>()->volume = 0.5f;
+    world.createTemplateObject("ItsChildThatAlsoHasALongName", &effect).addComponent<AudioSource>();
+    EffectSpawner& spawner = *world.createObject("TheSpawnerOfEffects").addComponent<EffectSpawner>();
+    spawner.original = ObjectRef(effect);
+
+    world.run(30);
+    const int spawned = spawner.spawned;
+    const std::uint64_t heapBefore = rm::test::heapAllocations();
+    world.run(60);
+    EXPECT_EQ(rm::test::heapAllocations() - heapBefore, 0u);
+
+    EXPECT_EQ(spawner.spawned - spawned, 60);
+    SceneObject* copy = spawner.last.get();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "AShortLivedEffectWithALongName");
+    EXPECT_EQ(copy->getComponent<AudioSource>()->volume, 0.5f);
+    ASSERT_EQ(copy->childCount(), 1u);
+    EXPECT_EQ(copy->child(0)->name(), "ItsChildThatAlsoHasALongName");
+    EXPECT_EQ(world.find("AShortLivedEffectWithALongName"), copy);  // the copies before it are gone
+    EXPECT_GT(copy->id(), effect.id() + 60);  // and every copy is a new object
 }
