@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
+#include "game/weapons/RunningFlag.h"
 
 using namespace rm;
 
@@ -41,7 +42,8 @@ Routine EnemySpawner::Spawn() {
         world().destroy(object());
         co_return;
     }
-    wait = true;
+    // Switching the spawner off ends a pending batch in its wait; the next one may still come.
+    RunningFlag pending(wait);
     co_await waitSeconds(static_cast<float>(random().range(yieldTimeMin, yieldTimeMax)));
     for (int i = 0; i < enemiesToSpawnAtTheSameTime; ++i) {
         // Each enemy draws anew: two of one batch may share a point.
@@ -56,5 +58,5 @@ Routine EnemySpawner::Spawn() {
         world().spawn(enemyPrefabs[static_cast<std::size_t>(p)], at->position(), at->rotation());
     }
     --amountEnemies;
-    wait = false;
+    pending.lower();
 }

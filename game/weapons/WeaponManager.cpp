@@ -172,11 +172,28 @@ void WeaponManager::DeselectWeapon() {
 }
 
 Routine WeaponManager::Wait() {
+    // Hiding the holder (the player climbs into a car, say) ends this routine in a wait: the
+    // switch is then taken up again when the holder is back, instead of leaving canSwitch down
+    // for good and, in the first half, no weapon in hand.
+    struct CutShort {
+        WeaponManager& manager;
+        bool finished = false;
+        ~CutShort() {
+            if (!finished) manager.switchCutShort_ = true;
+        }
+    } guard{*this};
     canSwitch = false;
     co_await waitSeconds(switchWeaponTime);
     SelectWeapon(weaponToSelect);
     co_await waitSeconds(switchWeaponTime);
     canSwitch = true;
+    guard.finished = true;
+}
+
+void WeaponManager::onEnable() {
+    if (!switchCutShort_) return;
+    switchCutShort_ = false;
+    DeselectWeapon();
 }
 
 void WeaponManager::SelectWeapon(int i) {

@@ -45,6 +45,7 @@ class WeaponManager : public rm::Component {
     void start() override;
     void update() override;
     void onGUI() override;
+    void onEnable() override;
 
     void DeselectWeapon();
     rm::Routine Wait();
@@ -76,4 +77,5 @@ private:
     std::string note2 = "Select appropriate weapon to pick up ammo";
     bool pickupp = false;              // the pick-up button was just tapped
     std::string lastWarning_;
+    bool switchCutShort_ = false;      // the holder was hidden in the middle of a switch
 };

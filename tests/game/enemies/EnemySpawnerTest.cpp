@@ -110,6 +110,22 @@ TEST(EnemySpawner, PendingBatchComesEvenAfterThePlayerLeft) {
     EXPECT_FALSE(lv.spawner->wait);
 }
 
+TEST(EnemySpawner, ABatchCutShortBySwitchingTheSpawnerOffDoesNotHoldOffTheNextOnes) {
+    SpawnerLevel lv;
+    lv.spawner->yieldTimeMin = lv.spawner->yieldTimeMax = 1;
+    lv.playerInside(0.02);
+    ASSERT_TRUE(lv.spawner->wait);
+    lv.spawnerObj->setActive(false);  // ends the pending batch in its wait
+    lv.world.runSeconds(2.0);
+    lv.spawnerObj->setActive(true);
+    EXPECT_FALSE(lv.spawner->wait);
+    EXPECT_TRUE(lv.enemies().empty());
+    EXPECT_EQ(lv.spawner->amountEnemies, 20);  // the lost batch is not counted
+    lv.playerInside(1.1);
+    EXPECT_EQ(lv.enemies().size(), 1u);
+    EXPECT_EQ(lv.spawner->amountEnemies, 19);
+}
+
 TEST(EnemySpawner, GoesOnlyWhenThePlayerIsBackAfterTheLastBatch) {
     SpawnerLevel lv;
     lv.spawner->amountEnemies = 1;

@@ -65,6 +65,29 @@ TEST(WeaponSwitch, ASecondSwapWithinOneSecondIsIgnored) {
     EXPECT_EQ(s.manager->weaponToSelect, 2);
 }
 
+TEST(WeaponSwitch, ASwitchCutShortByHidingThePlayerIsFinishedWhenThePlayerIsBack) {
+    // Hidden in the first half (nothing drawn yet) and in the second (drawn, not yet free).
+    for (double cutAt : {0.2, 0.7}) {
+        SCOPED_TRACE(cutAt);
+        ManagerScene s;
+        s.build(3);
+        s.settle();
+        s.post("SwapNext");
+        s.runSeconds(cutAt);
+        s.player->setActive(false);  // ends the switch routine in its wait
+        s.runSeconds(2.0);
+        s.player->setActive(true);
+        EXPECT_FALSE(s.manager->canSwitch);
+        s.runSeconds(0.52);
+        EXPECT_EQ(s.activeWeapon(), 1);
+        s.runSeconds(0.5);
+        EXPECT_TRUE(s.manager->canSwitch);
+        s.post("SwapNext");
+        s.runSeconds(0.52);
+        EXPECT_EQ(s.activeWeapon(), 2);
+    }
+}
+
 TEST(WeaponSwitch, PutAwayDisablesTheFirstScriptOfEachCarrierAndSelectEnablesIt) {
     ManagerScene s;
     s.build(2);
