@@ -999,7 +999,7 @@ bool DemoPilot::carried() {
         lastDeck_ = deck;
         deckMovedAt_ = -1;
     } else if (math::distance(deck->position(), lastDeckAt_) > 1e-4f) {
-        if (deckMovedAt_ < 0) say("rides the " + (deck->parent() ? deck->parent() : deck)->name());
+        if (deckMovedAt_ < 0) say(TextLine() << "rides the " << (deck->parent() ? deck->parent() : deck)->name());
         deckMovedAt_ = now;
     }
     lastDeckAt_ = deck->position();
@@ -1013,7 +1013,7 @@ SceneObject* DemoPilot::nextToUse() {
         if (!thing) continue;
         // A lift sent up by other means (a stray shot at its button) has gone without the pilot.
         if (auto* lift = thing->getComponent<LiftTriggerScript>(); lift && lift->canUse() && ridesItsDeck(*lift)) {
-            say("the " + thing->name() + "'s lift is up already");
+            say(TextLine() << "the " << thing->name() << "'s lift is up already");
             continue;
         }
         return thing;
@@ -1154,7 +1154,7 @@ void DemoPilot::apply(const Plan& plan) {
             input_->buttonDown("Reload");
             pressed_.emplace_back(false, "Reload");
             ++reloads;
-            if (a) say("reloads the " + weaponName(*a.object) + ": " + std::to_string(a.spare) + " spare");
+            if (a) say(TextLine() << "reloads the " << weaponName(*a.object) << ": " << a.spare << " spare");
         }
         nextPress_ = now + tapGap;
     }
@@ -1195,9 +1195,11 @@ bool DemoPilot::badStep(float vertical, float horizontal) const {
         float then = math::length(flat(m - next));
         if (then < mineDistance && then < math::length(flat(m - at))) return true;
     }
-    if (vertical < 0)
-        for (Collider* c : PhysicsWorld::of(world()).overlapSphere(next, 1.0f))
+    if (vertical < 0) {
+        PhysicsWorld::of(world()).overlapSphere(next, 1.0f, nearStep_);
+        for (Collider* c : nearStep_)
             if (c->object().compareTag("ladder")) return true;
+    }
     return false;
 }
 

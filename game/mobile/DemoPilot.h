@@ -234,6 +234,7 @@ private:
     std::vector<int> triedWeapons_;     // weapon numbers it has carried: not picked up again
     rm::ObjectRef lastHeld_;
     std::vector<rm::ObjectRef> drawnHere_;  // weapons drawn in this level
+    mutable std::vector<rm::Collider*> nearStep_;  // what a step would touch: storage kept between frames
     std::vector<rm::ObjectRef> firedHere_;  // weapons fired in this level
     struct Goal {  // a pick-up it went for, to count it once it is taken
         rm::ObjectRef item;
