@@ -10,8 +10,10 @@
 // start sounds in a fight.
 //
 // Counters: resident memory (from /proc/self/statm) when the level has started, after the first
-// game minute and at the end of the hour, in MB; the growth from start to end, which must stay
-// under 1 MB; and how many zombies came, sounds started and objects are alive at the end.
+// game minute and at the end of the hour, in MB; the growth from start to end (about 1 MB, all of
+// it in the first minute, while the object and component pools and the ring of sound starts
+// fill: from the minute to the end it must be none); and how many zombies came, sounds started
+// and objects are alive at the end.
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
