@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/gui/ScreenText.h"
 #include "engine/render/Renderer.h"
+#include "game/weapons/RunningFlag.h"
 
 using namespace rm;
 
@@ -40,10 +41,7 @@ void RocketLauncher::showRocket(bool on) {
 Routine RocketLauncher::turnOffRender() {
     // Shown again however the wait ends: a launcher put away before its rocket is back (deactivated,
     // which ends this wait) must not come out of the next draw with an empty tube.
-    struct ShowAgain {
-        RocketLauncher* launcher;
-        ~ShowAgain() { launcher->showRocket(true); }
-    } showAgain{this};
+    AtRoutineEnd showAgain([this] { showRocket(true); });
     showRocket(false);
     co_await waitSeconds(waitTime);
 }

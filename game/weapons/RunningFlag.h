@@ -22,3 +22,20 @@ struct RunningFlag {
 private:
     bool* flag_;
 };
+
+#include <utility>
+
+// Work that must happen however a timed routine ends — at its last step, or when a put-away ends
+// it in a wait — such as showing again a model the routine hid.
+//
+//     AtRoutineEnd showAgain([this] { showRocket(true); });
+template <class F>
+struct AtRoutineEnd {
+    explicit AtRoutineEnd(F f) : f_(std::move(f)) {}
+    ~AtRoutineEnd() { f_(); }
+    AtRoutineEnd(const AtRoutineEnd&) = delete;
+    AtRoutineEnd& operator=(const AtRoutineEnd&) = delete;
+
+private:
+    F f_;
+};

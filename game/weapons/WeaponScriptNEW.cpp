@@ -22,8 +22,6 @@
 #include "game/weapons/WeaponDraw.h"
 #include "game/weapons/WeaponHud.h"
 
-#include <optional>
-
 
 using namespace rm;
 
@@ -210,17 +208,14 @@ Routine WeaponScriptNEW::fireBurst() {
     }
     // A burst that runs dry keeps its timing but fires nothing; nothing here tests `reloading`.
     // A burst cut short by a put-away must not leave the weapon refusing bursts after its next draw.
-    std::optional<RunningFlag> burst;
+    RunningFlag burst(bursting);
     while (shotCounter < shotsPerBurst) {
-        if (!burst) burst.emplace(bursting);
-        bursting = true;
         ++shotCounter;
         if (bulletsLeft > 0) startRoutine(fireOneBullet());
         co_await waitSeconds(burstTime);
     }
     nextFireTime = now() + fireRate;
-    burst.reset();
-    bursting = false;
+    burst.lower();
 }
 
 // ---- the hit-scan shot -----------------------------------------------------------------------
@@ -305,10 +300,7 @@ Routine WeaponScriptNEW::ReloadLauncher() {
 Routine WeaponScriptNEW::DisableProjectileRenderer() {
     // Shown again however the wait ends: put away before the rocket is back, the next draw must not
     // come out with an empty tube.
-    struct ShowAgain {
-        WeaponScriptNEW* weapon;
-        ~ShowAgain() { weapon->showRocket(true); }
-    } showAgain{this};
+    AtRoutineEnd showAgain([this] { showRocket(true); });
     showRocket(false);
     co_await waitSeconds(launcherReloadTime / 1.5f);
 }
