@@ -7,6 +7,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/MousePicker.h"
+#include "engine/physics/RayPastTree.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/StaticTree.h"
 #include "engine/physics/TriggerOverlap.h"
@@ -413,7 +414,7 @@ void PhysicsWorld::removeBody(RigidBody& b) {
         btVector3 lo, hi;
         s.body->getAabb(lo, hi);
         unlinkIgnores(s.body.get());
-        dynamics_->removeRigidBody(s.body.get());
+        removeObjectFromWorld(s.body.get());
         wakeAround(lo, hi);
     }
     s.body.reset();
@@ -624,11 +625,13 @@ void PhysicsWorld::addObjectToWorld(btCollisionObject* o, int layer) {
     int mask = static_cast<int>(layerRows_[static_cast<std::size_t>(layer)]);
     if (auto* rb = btRigidBody::upcast(o)) dynamics_->addRigidBody(rb, group, mask);
     else dynamics_->addCollisionObject(o, group, mask);
+    rayObjectsDirty_ = true;
 }
 
 void PhysicsWorld::removeObjectFromWorld(btCollisionObject* o) {
     if (auto* rb = btRigidBody::upcast(o)) dynamics_->removeRigidBody(rb);
     else dynamics_->removeCollisionObject(o);
+    rayObjectsDirty_ = true;
 }
 
 void PhysicsWorld::refreshLayer(btCollisionObject* o, int layer) {
@@ -794,7 +797,7 @@ void PhysicsWorld::updateBodyFlags(RigidBody& b) {
     auto& s = b.slot_;
     btRigidBody& body = *s.body;
     bool wasInWorld = s.inWorld;
-    if (wasInWorld) dynamics_->removeRigidBody(&body);
+    if (wasInWorld) removeObjectFromWorld(&body);
     s.inWorld = false;
     int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -990,6 +993,7 @@ std::size_t PhysicsWorld::staticTreeSize() {
 void PhysicsWorld::updateStaticTree() {
     if (!treeDirty_) return;
     treeDirty_ = false;
+    rayObjectsDirty_ = true;
     using P = detail::ColliderSlot;
     treeScratch_.clear();
     for (Collider* c : colliders_) {
@@ -1018,6 +1022,19 @@ void PhysicsWorld::updateStaticTree() {
         treeScratch_.push_back(e);
     }
     tree_->build(treeScratch_);
+}
+
+const std::vector<btCollisionObject*>& PhysicsWorld::rayObjects() {
+    if (!rayObjectsDirty_) return rayObjects_;
+    rayObjectsDirty_ = false;
+    rayObjects_.clear();
+    const btCollisionObjectArray& all = dynamics_->getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+        btCollisionObject* o = all[i];
+        if (o->getUserIndex() == kColliderObject && static_cast<const Collider*>(o->getUserPointer())->slot().inTree) continue;
+        rayObjects_.push_back(o);
+    }
+    return rayObjects_;
 }
 
 bool PhysicsWorld::bulletHasMore() const {
@@ -1473,7 +1490,13 @@ bool PhysicsWorld::closestRay(Vec3 origin, Vec3 dir, float length, Vec3 end, Ray
         if (skip) cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         // Bullet only reports what is nearer than the tree's hit.
         if (treeHit) cb.m_closestHitFraction = th.fraction;
-        dynamics_->rayTest(toBt(origin), toBt(end), cb);
+        btVector3 from = toBt(origin), to = toBt(end);
+        if (!ownRayWalk_ || detail::closestPastTree(rayObjects(), from, to, cb) == detail::PastTree::Tied) {
+            cb.m_closestHitFraction = treeHit ? th.fraction : btScalar(1);
+            cb.m_collisionObject = nullptr;
+            cb.collider = nullptr;
+            dynamics_->rayTest(from, to, cb);
+        }
         if (cb.collider) {
             fillHit(hit, cb.collider, origin, dir, cb.m_closestHitFraction * length, cb.normal);
             return true;

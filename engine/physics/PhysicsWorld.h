@@ -141,6 +141,10 @@ public:
     void setStaticTree(bool on);
     bool staticTreeOn() const { return treeOn_; }
     std::size_t staticTreeSize();  // colliders in the tree, once brought up to date
+    // Rays through what the tree does not hold (bodies, capsules, triggers) test those objects one
+    // by one (the default) or, turned off, through Bullet's walk of its whole broadphase: the two
+    // answer alike (RayPastTree.h).
+    void setOwnRayWalk(bool on) { ownRayWalk_ = on; }
     // A capsule move asks Bullet to sweep or test contacts only where something lies within a few
     // millimetres of its path (the default) or, turned off, always: the two move alike to the bit.
     void setCapsuleShortcuts(bool on) { capsuleShortcuts_ = on; }
@@ -210,6 +214,7 @@ private:
     bool overlapsSphere(const Collider& c, const btTransform& t, Vec3 centre, float radius) const;
     void updateStaticTree();
     bool bulletHasMore() const;  // anything in Bullet that the tree does not answer for
+    const std::vector<btCollisionObject*>& rayObjects();  // those things, for rays
     int newOwnerId() { return ++lastOwnerId_; }
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -244,6 +249,9 @@ private:
     std::vector<StaticTreeHit> treeHits_;
     bool treeOn_ = true;
     bool capsuleShortcuts_ = true;
+    bool ownRayWalk_ = true;
+    bool rayObjectsDirty_ = true;
+    std::vector<btCollisionObject*> rayObjects_;
     bool treeDirty_ = true;
     bool structureDirty_ = true;
     bool attachAll_ = true;  // every collider's place must be worked out again (a body came or went)
