@@ -10,9 +10,21 @@
 // Bullet would test is left out, and one it would not test lies more than its contact margin (2 cm)
 // from the ray, beyond the centimetre within which Bullet's convex ray test reports a hit.
 //
+// Balls and capsules on their own are passed by without Bullet's test where its answer is sure to
+// be no hit (two thirds of the objects a ray in the demo came near were capsules it did not hit):
+// - a segment that starts inside one: Bullet's convex ray test takes a hit normal only from a
+//   separating plane it advances to, and from a point inside there is none, so it reports nothing
+//   (an eye inside its walker's capsule, a zombie looking out of its own);
+// - a segment that stays more than kSureMiss clear of one: the test reports a hit only within its
+//   centimetre of the surface (it advances along the ray to each separating plane and gives up
+//   once the ray moves away from one); ten centimetres leave that and float round-off far behind.
+// Inside means deeper than kSureInside, far beyond round-off of the measure.
+//
 // Bullet keeps the first of equally near hits in the order of its broadphase tree, which this walk
 // does not know: when the nearest hit is shared by two objects, closestPastTree says so and the
 // caller asks Bullet itself. Otherwise the answer is Bullet's, collider, fraction and normal.
+#include "engine/physics/TriggerOverlap.h"
+
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 
@@ -55,6 +67,9 @@ struct Segment {
 
 enum class PastTree { Answered, Tied };
 
+constexpr btScalar kSureMiss = btScalar(0.1);
+constexpr btScalar kSureInside = btScalar(1e-3);
+
 // `objects` are those Bullet holds and the tree does not (any order). `cb` comes in with its filter
 // and the fraction to beat (the tree's hit, or 1) and, when Answered, goes out as Bullet's rayTest
 // would leave it. Callback is a RayResultCallback that may be copied.
@@ -73,6 +88,10 @@ PastTree closestPastTree(const Objects& objects, const btVector3& from, const bt
         if (!p) continue;
         const btDbvtAabbMm& box = static_cast<const btDbvtProxy*>(p)->leaf->volume;
         if (!seg.nearBox(box.Mins(), box.Maxs()) || !start.needsCollision(p)) continue;
+        btScalar clearance, fromClearance;
+        if (segmentClearance(*o->getCollisionShape(), o->getWorldTransform(), from, to, clearance, fromClearance) &&
+            (clearance > kSureMiss || fromClearance < -kSureInside))
+            continue;
         Callback one = start;
         btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), one);
         if (!one.hasHit()) continue;

@@ -194,4 +194,15 @@ bool triggerVolumesOverlap(const btCollisionShape& sa, const btTransform& ta, co
     return d <= reach;
 }
 
+bool segmentClearance(const btCollisionShape& s, const btTransform& t, const btVector3& from, const btVector3& to,
+                      btScalar& clearance, btScalar& fromClearance) {
+    int type = s.getShapeType();
+    if (type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) return false;
+    Core c = coreOf(s, t);
+    btScalar d = c.kind == Core::Point ? pointSegmentDistance(c.a, from, to) : segmentSegmentDistance(from, to, c.a, c.b);
+    clearance = d - c.margin;
+    fromClearance = pointSegmentDistance(from, c.a, c.b) - c.margin;
+    return true;
+}
+
 }  // namespace rm

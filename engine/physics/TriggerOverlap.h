@@ -20,4 +20,9 @@ bool plainTriggerVolume(const btCollisionShape& shape);
 bool triggerVolumesOverlap(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b,
                            const btTransform& tb);
 
+// How far the segment from..to passes from the surface of a ball or capsule, and how far its start
+// lies from it (negative inside), measured as above; false for any other shape.
+bool segmentClearance(const btCollisionShape& s, const btTransform& t, const btVector3& from, const btVector3& to,
+                      btScalar& clearance, btScalar& fromClearance);
+
 }  // namespace rm

@@ -121,3 +121,44 @@ TEST(RayPastTree, EquallyNearHitsGoAsBulletOrdersThem) {
         EXPECT_EQ(x.distance, y.distance);
     }
 }
+
+// Balls and capsules that Bullet's test is sure to miss are passed by without it: rays from inside
+// one, and rays that stay well clear. Rays that come near still go to Bullet, which takes a ray
+// within its centimetre of the surface for a hit.
+TEST(RayPastTree, BallsAndCapsulesPassedByAsBulletPassesThem) {
+    struct Case {
+        const char* what;
+        Vec3 from, to;
+        const char* expect;  // as Bullet answers
+    };
+    const Case cases[] = {
+        {"from inside the capsule, to the wall behind it", {0, 0.5f, 0}, {0, 0.5f, 10}, "Wall"},
+        {"from inside the ball, to the wall", {3, 0, 0}, {3, 0, 10}, "Wall"},
+        {"from the capsule's surface outwards", {0, 0, -0.5f}, {0, 0, -10}, ""},
+        {"into the capsule from outside", {0, 0.5f, -5}, {0, 0.5f, 0}, "Capsule"},
+        {"past the capsule by half a centimetre: Bullet's graze", {-5, 0, -0.505f}, {5, 0, -0.505f}, "Capsule"},
+        {"past the capsule by five centimetres", {-5, 0, -0.55f}, {5, 0, -0.55f}, ""},
+        {"past the ball by twenty centimetres", {3, 0.7f, -5}, {3, 0.7f, 10}, "Wall"},
+        {"into the ball", {3, 5, 0}, {3, -5, 0}, "Ball"},
+    };
+    Twin t;
+    t.both([](PhysicsScene& s) {
+        s.capsule("Capsule", {0, 0, 0}, 0.5f, 2, 1, 1).getComponent<RigidBody>()->setKinematic(true);
+        s.sphere("Ball", {3, 0, 0}, 0.5f, 1).getComponent<RigidBody>()->setKinematic(true);
+        s.box("Wall", {0, 0, 6}, {20, 20, 1}, 1).getComponent<RigidBody>()->setKinematic(true);
+        s.steps(1);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit x, y;
+        bool hx = t.own.physics.lineCast(c.from, c.to, x);
+        bool hy = t.bullet.physics.lineCast(c.from, c.to, y);
+        ASSERT_EQ(hx, hy) << describe(hx, x) << " / Bullet's walk: " << describe(hy, y);
+        ASSERT_EQ(hy, *c.expect != 0) << describe(hy, y);
+        if (!hx) continue;
+        EXPECT_EQ(y.collider->object().name(), c.expect);
+        EXPECT_EQ(x.collider->object().name(), y.collider->object().name());
+        EXPECT_EQ(x.distance, y.distance);
+        EXPECT_EQ(x.normal, y.normal);
+    }
+}
