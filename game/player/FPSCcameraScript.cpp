@@ -8,6 +8,12 @@
 
 using namespace rm;
 
+namespace {
+// A surface exactly at the reach is in reach: the engine's rays stop short of their end point, so
+// the use ray looks a tenth of a millimetre further.
+constexpr float kReachSlack = 1e-4f;
+}  // namespace
+
 RM_DESCRIBE(FPSCcameraScript, "FPSCcameraScript") {
     c.about("The use ray on the player's camera: shows \"Tap To Use\" while something is in reach and sends it Action on \"Fire\".");
     c.field("maxRayDistance", &FPSCcameraScript::maxRayDistance).means("reach of the use ray, metres");
@@ -24,7 +30,8 @@ void FPSCcameraScript::update() {
     static const MessageName kAction("Action");
     SceneObject& me = object();
     RaycastHit hit;
-    showGui = PhysicsWorld::of(world()).rayCast(me.position(), me.forward(), hit, maxRayDistance, layerMask);
+    const float reach = maxRayDistance > 0 ? maxRayDistance + kReachSlack : maxRayDistance;
+    showGui = PhysicsWorld::of(world()).rayCast(me.position(), me.forward(), hit, reach, layerMask);
     if (!showGui || !input().getButtonDown("Fire")) return;
     if (Collider* c = hit.collider.get()) c->object().broadcastMessage(kAction, {}, SendOptions::RequireReceiver);
 }
