@@ -138,7 +138,7 @@ Routine BeastAI::checkInDelay() {
     co_await waitSeconds(attackdelay);
     attemptToJump = false;
     SceneObject* t = target.get();
-    if (!t || !t->activeInHierarchy() || distanceToTarget() >= 1.5f) {
+    if (!t || distanceToTarget() >= 1.5f) {
         checking = false;
         co_return;
     }
