@@ -19,7 +19,7 @@ RM_DESCRIBE(FPSCcameraScript, "FPSCcameraScript") {
     c.field("maxRayDistance", &FPSCcameraScript::maxRayDistance).means("reach of the use ray, metres");
     c.field("layerMask", &FPSCcameraScript::layerMask).means("layers the use ray can hit; none: nothing is usable");
     c.field("mySkin", &FPSCcameraScript::mySkin).means("skin of the hint");
-    c.state("showGui", &FPSCcameraScript::showGui).means("something is in reach; the hint shows");
+    c.field("showGui", &FPSCcameraScript::showGui).means("something is in reach; the hint shows (set every frame)");
 }
 
 RM_DESCRIBE(HeadLookController, "HeadLookController") {
