@@ -6,6 +6,7 @@
 #include "support/HeapCounter.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/Texture.h"
@@ -64,6 +65,17 @@ public:
     }
 };
 
+// A mark that stays once made, as a dead body or a splat of blood does: it ticks each frame and
+// knows its partner inside the same copy.
+class LastingMark : public Component {
+    RM_COMPONENT_CLASS(LastingMark)
+public:
+    ObjectRef partner;
+    float weight = 1;
+    int ticks = 0;
+    void update() override { ++ticks; }
+};
+
 // A finger held down on the button for the whole run.
 class HeldFinger : public InputSource {
 public:
@@ -81,6 +93,11 @@ RM_DESCRIBE(SteadyHud, "SteadyHud") {
 }
 
 RM_DESCRIBE(EffectSpawner, "EffectSpawner") {}
+
+RM_DESCRIBE(LastingMark, "LastingMark") {
+    c.field("partner", &LastingMark::partner);
+    c.field("weight", &LastingMark::weight);
+}
 
 TEST(SteadyFrameHeap, AWarmFrameOfHudHubMessagesTouchAndContactsAllocatesNothing) {
     World world;
@@ -140,4 +157,51 @@ TEST(SteadyFrameHeap, ATemplateSpawnedAndDestroyedEveryFrameReusesItsStorage) {
     EXPECT_EQ(copy->child(0)->name(), "ItsChildThatAlsoHasALongName");
     EXPECT_EQ(world.find("AShortLivedEffectWithALongName"), copy);  // the copies before it are gone
     EXPECT_GT(copy->id(), effect.id() + 60);  // and every copy is a new object
+}
+
+// A level that fills as it is played (marks that stay, never destroyed) makes them from storage its
+// load put by: shells for the objects with room for their components and children, and room in the
+// world's lists and tables.
+TEST(SteadyFrameHeap, ALevelThatFillsAsItIsPlayedMakesItsCopiesFromWhatItsLoadPutBy) {
+    constexpr int kMarks = 30;
+    const std::string level = [] {
+        std::string t = R"({"templates": {"ALastingMarkWithALongName": {"name": "ALastingMarkWithALongName",
+            "components": [{"type": "LastingMark", "partner": "ItsPartnerWithALongName", "weight": 2}],
+            "children": [{"name": "ItsPartnerWithALongName", "components": [{"type": "LastingMark"}]}]}},
+          "objects": [)";
+        for (int i = 0; i < kMarks; ++i) t += std::string(i ? "," : "") + R"({"name": "Scenery", "components": [{"type": "LastingMark"}]})";
+        return t + "]}";
+    }();
+    {
+        // The components' pool is the program's: warm it as an earlier level would have.
+        World earlier;
+        ASSERT_TRUE(loadSceneText(earlier, level, "level.json").ok);
+        for (int i = 0; i < kMarks; ++i) earlier.spawnTemplate("ALastingMarkWithALongName", {0, 0, 0}, Quat(1, 0, 0, 0));
+        earlier.step();
+    }
+    World world;
+    SceneLoadResult loaded = loadSceneText(world, level, "level.json");
+    ASSERT_TRUE(loaded.ok) << loaded.diagnostics.text();
+    // The level holds its scenery and the template: copies of as many objects again come from storage.
+    constexpr int kCopies = (kMarks + 2) / 2;
+    SceneObject* last = world.spawnTemplate("ALastingMarkWithALongName", {0, 0, 0}, Quat(1, 0, 0, 0));
+    world.run(2);
+    const std::uint64_t heapBefore = rm::test::heapAllocations();
+    for (int i = 1; i < kCopies; ++i) {
+        last = world.spawnTemplate("ALastingMarkWithALongName", {0, 0, float(i)}, Quat(1, 0, 0, 0));
+        world.step();
+    }
+    EXPECT_EQ(rm::test::heapAllocations() - heapBefore, 0u);
+
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->name(), "ALastingMarkWithALongName");
+    ASSERT_EQ(last->childCount(), 1u);
+    LastingMark* mark = last->getComponent<LastingMark>();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->partner.get(), last->child(0));  // the copy's own partner, not the template's
+    EXPECT_EQ(mark->weight, 2.0f);
+    EXPECT_EQ(mark->ticks, 1);
+    int marks = 0;
+    for (LastingMark* m : world.objectsOfType<LastingMark>()) marks += m != nullptr;
+    EXPECT_EQ(marks, kMarks + 2 * kCopies);
 }
