@@ -111,6 +111,7 @@ void World::keepForReuse(std::unique_ptr<SceneObject> freed) {
 }
 
 void World::reserveForGrowth() {
+    constexpr std::size_t kShellName = 31;  // characters a reserved shell's name holds
     const std::size_t objects = owned_.size();
     reusable_.reserve(kReusableObjects);
     const std::size_t shells = std::min(objects, kReusableObjects);
@@ -118,6 +119,7 @@ void World::reserveForGrowth() {
         std::unique_ptr<SceneObject> o(new SceneObject(*this));
         o->components_.reserve(kShellComponents);
         o->children_.reserve(kShellChildren);
+        o->name_.reserve(kShellName);
         reusable_.push_back(std::move(o));
     }
     owned_.reserve(2 * objects);
