@@ -164,30 +164,39 @@ TEST(SteadyFrameHeap, ATemplateSpawnedAndDestroyedEveryFrameReusesItsStorage) {
 // world's lists and tables.
 TEST(SteadyFrameHeap, ALevelThatFillsAsItIsPlayedMakesItsCopiesFromWhatItsLoadPutBy) {
     constexpr int kMarks = 30;
+    const std::string marks = R"({"templates": {"ALastingMarkWithALongName": {"name": "ALastingMarkWithALongName",
+        "components": [{"type": "LastingMark", "partner": "partner", "weight": 2}],
+        "children": [{"name": "ItsPartnerWithALongName", "id": "partner", "components": [{"type": "LastingMark"}]}]}}})";
     const std::string level = [] {
-        std::string t = R"({"templates": {"ALastingMarkWithALongName": {"name": "ALastingMarkWithALongName",
-            "components": [{"type": "LastingMark", "partner": "ItsPartnerWithALongName", "weight": 2}],
-            "children": [{"name": "ItsPartnerWithALongName", "components": [{"type": "LastingMark"}]}]}},
-          "objects": [)";
+        std::string t = R"({"objects": [)";
         for (int i = 0; i < kMarks; ++i) t += std::string(i ? "," : "") + R"({"name": "Scenery", "components": [{"type": "LastingMark"}]})";
         return t + "]}";
     }();
+    auto load = [&](World& w) {
+        for (const std::string* text : {&marks, &level}) {
+            SceneLoadResult r = loadSceneText(w, *text, text == &marks ? "marks.json" : "level.json");
+            ASSERT_TRUE(r.ok) << r.diagnostics.text();
+        }
+    };
     {
         // The components' pool is the program's: warm it as an earlier level would have.
         World earlier;
-        ASSERT_TRUE(loadSceneText(earlier, level, "level.json").ok);
+        load(earlier);
         for (int i = 0; i < kMarks; ++i) earlier.spawnTemplate("ALastingMarkWithALongName", {0, 0, 0}, Quat(1, 0, 0, 0));
         earlier.step();
     }
     World world;
-    SceneLoadResult loaded = loadSceneText(world, level, "level.json");
-    ASSERT_TRUE(loaded.ok) << loaded.diagnostics.text();
-    // The level holds its scenery and the template: copies of as many objects again come from storage.
-    constexpr int kCopies = (kMarks + 2) / 2;
-    SceneObject* last = world.spawnTemplate("ALastingMarkWithALongName", {0, 0, 0}, Quat(1, 0, 0, 0));
-    world.run(2);
+    load(world);
+    // Copies of as many objects and components again as the scenery has come from storage.
+    constexpr int kCopies = kMarks / 2;
+    constexpr int kWarm = 3;  // the spawn's and the frame's own lists reach their size
+    SceneObject* last = nullptr;
+    for (int i = 0; i < kWarm; ++i) {
+        last = world.spawnTemplate("ALastingMarkWithALongName", {0, 0, float(i)}, Quat(1, 0, 0, 0));
+        world.step();
+    }
     const std::uint64_t heapBefore = rm::test::heapAllocations();
-    for (int i = 1; i < kCopies; ++i) {
+    for (int i = kWarm; i < kCopies; ++i) {
         last = world.spawnTemplate("ALastingMarkWithALongName", {0, 0, float(i)}, Quat(1, 0, 0, 0));
         world.step();
     }
@@ -201,7 +210,7 @@ TEST(SteadyFrameHeap, ALevelThatFillsAsItIsPlayedMakesItsCopiesFromWhatItsLoadPu
     EXPECT_EQ(mark->partner.get(), last->child(0));  // the copy's own partner, not the template's
     EXPECT_EQ(mark->weight, 2.0f);
     EXPECT_EQ(mark->ticks, 1);
-    int marks = 0;
-    for (LastingMark* m : world.objectsOfType<LastingMark>()) marks += m != nullptr;
-    EXPECT_EQ(marks, kMarks + 2 * kCopies);
+    int counted = 0;
+    for (LastingMark* m : world.objectsOfType<LastingMark>()) counted += m != nullptr;
+    EXPECT_EQ(counted, kMarks + 2 * kCopies);
 }
