@@ -27,9 +27,9 @@ class Collider;
 
 namespace geom {
 // The exact entry of the ray from `from` along the whole ray vector `ray` into a box, ball or
-// capsule, in the shape's frame: the fraction of the ray at the hit, below maxFraction, and the
-// outward normal. A ray that starts inside does not hit.
-bool rayConvex(const ShapeDims& dims, Vec3 from, Vec3 ray, float maxFraction, float& fraction, Vec3& n);
+// capsule, in the shape's frame (in double: see rayEntry): the fraction of the ray at the hit,
+// below maxFraction, and the outward normal. A ray that starts inside does not hit.
+bool rayConvex(const ShapeDims& dims, glm::dvec3 from, glm::dvec3 ray, float maxFraction, float& fraction, Vec3& n);
 // Bullet's triangle ray rule, for the segment from `from` to `to`: the fraction along it.
 bool segmentTriangle(Vec3 from, Vec3 to, Vec3 a, Vec3 b, Vec3 c, float maxFraction, float& fraction, Vec3& n);
 }  // namespace geom
