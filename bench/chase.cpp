@@ -18,15 +18,19 @@
 // ray test and once with its GJK ray test (kF_UseGjkConvexCastRaytest), each with our speed
 // against it.
 //
-// The checksums differ, because neither of Bullet's ray tests of a box is exact and one line
-// answered otherwise sends an enemy another way (600,000 lines a run at N = 1,000):
-//   - the default test (the sub-simplex cast) stops once within about a centimetre of the box,
-//     so it takes a line that passes that close for blocked;
-//   - the GJK test sees the box rounded by its collision margin (4 cm), so it lets through a line
-//     that cuts a corner by less than about a centimetre, and it takes a line from inside a box
-//     (an enemy placed in a wall) for blocked at distance 0.
-// Our tree is exact for the box as given; the raw run on the default test and the scene with the
-// tree turned off agree with each other.
+// The scene on Bullet and the raw run on Bullet's default test agree to the last digit. Ours
+// differs from both raw runs, because neither of Bullet's ray tests of a box is exact and one line
+// answered otherwise sends an enemy another way. Along our run at N = 1,000 (600,000 lines), each
+// line put to both of Bullet's tests and to an exact one in double precision (measured once):
+//   - the default test (the sub-simplex cast) answers 922 lines otherwise: 785 that miss a wall
+//     it takes for blocked, 376 of them passing it by less than a centimetre but 226 by more than
+//     10 cm (up to 43 cm, the hit put a metre off the wall), and 137 that start within 6 mm of a
+//     wall's face and go into it, which it lets through;
+//   - the GJK test answers 465 otherwise: 442 that cut a wall's corner by less than 1.2 cm, which
+//     it lets through (it rounds the box's edges by the 4 cm collision margin), and 23 from
+//     enemies standing inside a wall, which it takes for blocked at distance 0 (the default test
+//     and ours take a line from inside a box as not blocked by it).
+// Our tree answers every one of them as the exact test does.
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"

@@ -6,7 +6,8 @@
 //
 // Each test answers as Bullet's own ray test does for the same shape, only exactly: Bullet's cast
 // of a ray at a box, ball or capsule (the sub-simplex cast) stops once it is within about a
-// centimetre of the surface, ours finds the surface itself.
+// centimetre of the surface (and now and then takes a ray that passes a box by decimetres for a
+// hit); ours finds the surface itself, worked out in double from the shape's pose.
 //   - a box is a sharp box (Bullet's ray cast does not round it by the margin as contacts do);
 //   - a ray that starts inside a box, ball or capsule does not hit it;
 //   - a triangle is hit from either side by a segment that crosses its plane strictly, with

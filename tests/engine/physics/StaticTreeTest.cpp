@@ -92,10 +92,6 @@ D3 toLocal(const btTransform& t, D3 p) {
     const btMatrix3x3& b = t.getBasis();
     return {dot(D3(b.getColumn(0)), d), dot(D3(b.getColumn(1)), d), dot(D3(b.getColumn(2)), d)};
 }
-D3 toWorld(const btTransform& t, D3 p) {
-    const btMatrix3x3& b = t.getBasis();
-    return D3(t.getOrigin()) + D3(b.getColumn(0)) * p.x + D3(b.getColumn(1)) * p.y + D3(b.getColumn(2)) * p.z;
-}
 
 // Fractions of the segment o -> o + d; -1 for no hit.
 double exactBall(D3 o, D3 d, D3 c, double r) {
@@ -267,8 +263,9 @@ TEST(StaticTree, ShapesAnswerAsBulletDoes) {
 // Every ray finds the exact answer (the same collider, the distance within 1e-4 m), worked out
 // apart in double precision. Against Bullet (its default ray test, as the game's queries use it):
 // its cast of a box, ball or capsule (the sub-simplex cast) stops as soon as it is within about a
-// centimetre of the surface, so it reports rays that pass that close as hits and its distances come
-// short, by millimetres head on and by up to a metre and more along a face at a glancing angle.
+// centimetre of the surface, so it reports rays that pass that close as hits (and now and then one
+// that passes a box by decimetres), and its distances come short, by millimetres head on and by up
+// to a metre and more along a face at a glancing angle.
 // So where both hit the same collider Bullet's hit is not beyond ours; where they differ, Bullet's
 // hit is the nearer one, or ours lies on a surface met within Bullet's tolerance of the start.
 // (Bullet's GJK ray test is no nearer to exact here: it rounds a box's edges by the collision
@@ -367,7 +364,9 @@ TEST(StaticTree, RayCastAllAndSphereOverlapsAgreeWithBullet) {
             EXPECT_NEAR(a[0].distance, first.distance, 1e-4f) << "ray " << i;
         }
         for (std::size_t k = 0; k < a.size(); ++k) {
-            if (k > 0) EXPECT_LE(a[k - 1].distance, a[k].distance);
+            if (k > 0) {
+                EXPECT_LE(a[k - 1].distance, a[k].distance);
+            }
             bool seen = a[k].distance < 0.1f;  // Bullet misses a surface met this close to the start
             for (const auto& h : b) seen = seen || h.collider->object().name() == a[k].collider->object().name();
             EXPECT_TRUE(seen) << "ray " << i << ": " << a[k].collider->object().name();
