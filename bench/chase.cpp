@@ -24,8 +24,8 @@
 // line put to both of Bullet's tests and to an exact one in double precision (measured once):
 //   - the default test (the sub-simplex cast) answers 922 lines otherwise: 785 that miss a wall
 //     it takes for blocked, 376 of them passing it by less than a centimetre but 226 by more than
-//     10 cm (up to 43 cm, the hit put a metre off the wall), and 137 that start within 6 mm of a
-//     wall's face and go into it, which it lets through;
+//     10 cm (up to 1.07 m), and 137 that start within 6 mm of a wall's face and go into it, which
+//     it lets through;
 //   - the GJK test answers 465 otherwise: 442 that cut a wall's corner by less than 1.2 cm, which
 //     it lets through (it rounds the box's edges by the 4 cm collision margin), and 23 from
 //     enemies standing inside a wall, which it takes for blocked at distance 0 (the default test

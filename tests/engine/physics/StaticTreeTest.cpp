@@ -268,9 +268,9 @@ TEST(StaticTree, ShapesAnswerAsBulletDoes) {
 // to a metre and more along a face at a glancing angle.
 // So where both hit the same collider Bullet's hit is not beyond ours; where they differ, Bullet's
 // hit is the nearer one, or ours lies on a surface met within Bullet's tolerance of the start.
-// (Bullet's GJK ray test is no nearer to exact here: it rounds a box's edges by the collision
-// margin, takes a ray from inside a shape for a hit at distance 0, and stops within a millimetre
-// of the surface, centimetres early at glancing angles.)
+// (Bullet's GJK ray test answers more of these rays otherwise, not fewer: it rounds a box's edges
+// by the collision margin, takes a ray from inside a shape for a hit at distance 0, and stops
+// within a millimetre of the surface, decimetres early along a face at a glancing angle.)
 TEST(StaticTree, HundredThousandRandomRaysHitWhatBulletHits) {
     Twin t;
     t.both([](PhysicsScene& s) {
