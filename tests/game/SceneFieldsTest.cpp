@@ -10,11 +10,24 @@
 
 using namespace rm;
 
+namespace {
+
+struct Case {
+    const char* type;
+    const char* fields;  // JSON members
+};
+
+void expectLoads(const Case& k) {
+    World w;
+    std::string scene =
+        std::string(R"({"objects": [{"name": "O", "components": [{"type": ")") + k.type + "\", " + k.fields + "}]}]}";
+    SceneLoadResult r = loadSceneText(w, scene, "fields.json");
+    EXPECT_TRUE(r.ok) << k.type << ": " << r.diagnostics.text();
+}
+
+}  // namespace
+
 TEST(SceneFields, EveryListedFieldOfThePlayerEnemiesAndVehicles) {
-    struct Case {
-        const char* type;
-        const char* fields;  // JSON members
-    };
     for (Case k : {
              Case{"FPSCcameraScript", R"("showGui": false)"},
              Case{"BeastAI", R"("scoreManager": null)"},
@@ -25,11 +38,25 @@ TEST(SceneFields, EveryListedFieldOfThePlayerEnemiesAndVehicles) {
              Case{"VehicleCamera", R"("myTransform": null, "x": 0, "y": 0, "distmod": 0)"},
              Case{"HelicopterController", R"("alpha": 0, "grounded": false)"},
              Case{"HelicopterHealth", R"("callFunction": false)"},
-         }) {
-        World w;
-        std::string scene =
-            std::string(R"({"objects": [{"name": "O", "components": [{"type": ")") + k.type + "\", " + k.fields + "}]}]}";
-        SceneLoadResult r = loadSceneText(w, scene, "fields.json");
-        EXPECT_TRUE(r.ok) << k.type << ": " << r.diagnostics.text();
-    }
+         })
+        expectLoads(k);
+}
+
+TEST(SceneFields, EveryListedFieldOfTheWorldObjectsMobileShellAndServices) {
+    for (Case k : {
+             Case{"DoorTrigger", R"("opened": false, "IRuzspiests": false, "waitTime": 1)"},
+             Case{"LiftTriggerScript", R"("canUse": false, "IRuzspiests": false)"},
+             Case{"LiftScript", R"("platform": null, "player": null)"},
+             Case{"GrabObjects", R"("Grab": false, "Throw": false)"},
+             Case{"Distance", R"("myTransform": null, "currentDistance": "")"},
+             Case{"ScaleToScreenSize", R"("myGUITexture": null, "textureHeight": 0, "textureWidth": 0, "screenHeight": 0,
+                                          "screenWidth": 0, "orientationChanged": false)"},
+             Case{"MinimapAdjustSize", R"("adjustSize": 0)"},
+             Case{"LockCursor", R"("wasLocked": false)"},
+             Case{"DefaultCamera", R"("camAvailable": false, "defaultBackground": null)"},
+             Case{"GyroCamera", R"("gyroSupported": false, "rotfix": [0, 0, 0])"},
+             Case{"GyroRadarCamera", R"("gyroSupported": false)"},
+             Case{"UnlockManager", R"("dialogManager": null)"},
+         })
+        expectLoads(k);
 }
