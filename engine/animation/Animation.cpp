@@ -23,6 +23,9 @@ RM_DESCRIBE(Animation, "Animation") {
 
 // ---- states -------------------------------------------------------------------------------------
 
+void* AnimationState::operator new(std::size_t size) { return Component::allocateStorage(size); }
+void AnimationState::operator delete(void* p, std::size_t size) noexcept { Component::releaseStorage(p, size); }
+
 float AnimationState::length() const { return clip_ ? clip_->length : 0.0f; }
 
 float AnimationState::normalizedTime() const {
@@ -374,7 +377,7 @@ bool Animation::othersDone(const AnimationState& q) const {
 void Animation::applyPose() {
     // Higher layers first; within a layer weights above 1 in sum are scaled down; what the layers
     // leave over keeps the object's own pose (a clip fading in from nothing eases the object in).
-    std::vector<int>& layers = poseLayers_;
+    auto& layers = poseLayers_;
     layers.clear();
     for (auto& s : states_)
         if (s->enabled && s->weight > 0 && s->clip_ && (s->clip_->hasPositions() || s->clip_->hasRotations()))

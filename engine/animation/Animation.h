@@ -34,7 +34,9 @@ public:
     static constexpr float kDefaultFade = 0.3f;
 
     const AnimationClip* clip = nullptr;       // the default clip
-    std::vector<const AnimationClip*> clips;   // every clip; a state each, named by the clip
+    // Every clip; a state each, named by the clip. On the components' pool: each animated copy a
+    // level spawns takes its template's list.
+    std::vector<const AnimationClip*, ComponentStorage<const AnimationClip*>> clips;
     bool playAutomatically = true;             // play the default clip when the component starts
 
     // Each returns false (or nullptr) for an unknown name and says so in the log once per name.
@@ -91,8 +93,8 @@ private:
     void applyPose();
     void dropStoppedClones();
 
-    std::vector<std::unique_ptr<AnimationState>> states_;
-    std::vector<int> poseLayers_;  // applyPose's, kept for its storage
+    std::vector<std::unique_ptr<AnimationState>, ComponentStorage<std::unique_ptr<AnimationState>>> states_;
+    std::vector<int, ComponentStorage<int>> poseLayers_;  // applyPose's, kept for its storage
     WrapMode wrapMode_ = WrapMode::Default;
     double lastSample_ = 0;
     bool advancing_ = false;

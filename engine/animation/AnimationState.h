@@ -3,6 +3,7 @@
 // these directly (`animation.state("Fire")->speed = 2`).
 #include "engine/animation/WrapMode.h"
 
+#include <cstddef>
 #include <string>
 
 namespace rm {
@@ -11,6 +12,10 @@ class AnimationClip;
 
 class AnimationState {
 public:
+    // From the components' pool: every animated copy a level spawns makes its states anew.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     const std::string& name() const { return name_; }
     const AnimationClip* clip() const { return clip_; }
     float length() const;  // the clip's length in seconds

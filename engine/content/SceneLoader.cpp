@@ -62,6 +62,7 @@ SceneLoadResult loadSceneText(World& world, const std::string& text, const std::
                               {"file", jsonString(fileName)},
                               {"objects", std::to_string(r.objectCount)}});
     world.endAwakeBatch();
+    world.reserveForGrowth();
     return r;
 }
 

@@ -148,23 +148,23 @@ struct ComponentRefTraits;  // defined in Component.h, where Ref<T> can be resol
 template <class T>
 struct FieldTraits<Ref<T>> : ComponentRefTraits<T> {};
 
-template <class X>
-struct FieldTraits<std::vector<X>> {
+template <class X, class A>
+struct FieldTraits<std::vector<X, A>> {
     static FieldType type() {
         FieldType t{FieldKind::List};
         t.element = std::make_shared<const FieldType>(FieldTraits<X>::type());
         return t;
     }
-    static Value get(const std::vector<X>& m) {
+    static Value get(const std::vector<X, A>& m) {
         ValueList out;
         out.reserve(m.size());
         for (const auto& x : m) out.push_back(FieldTraits<X>::get(x));
         return out;
     }
-    static bool set(std::vector<X>& m, const Value& v) {
+    static bool set(std::vector<X, A>& m, const Value& v) {
         auto p = v.as<ValueList>();
         if (!p) return false;
-        std::vector<X> tmp(p->size());
+        std::vector<X, A> tmp(p->size());
         for (std::size_t i = 0; i < p->size(); ++i) {
             if constexpr (std::is_same_v<X, bool>) {
                 bool b = false;
@@ -179,6 +179,18 @@ struct FieldTraits<std::vector<X>> {
     }
 };
 
+namespace detail {
+// Field types whose trip through a Value gives back what went in and that hold no reference a
+// spawn would remap: texts, and lists of numbers, flags, vectors, names of choices and assets.
+template <class M>
+struct CopiedAsIs : std::is_same<M, std::string> {};
+template <class X, class A>
+struct CopiedAsIs<std::vector<X, A>>
+    : std::bool_constant<std::is_arithmetic_v<X> || std::is_enum_v<X> || std::is_same_v<X, std::string> ||
+                         std::is_same_v<X, Vec2> || std::is_same_v<X, Vec3> || std::is_same_v<X, Quat> ||
+                         std::is_same_v<X, Color> || (std::is_pointer_v<X> && std::is_const_v<std::remove_pointer_t<X>>)> {};
+}  // namespace detail
+
 struct FieldInfo {
     std::string name;
     std::string doc;  // what it means, in a few words (the catalogue and editors show it)
@@ -187,6 +199,9 @@ struct FieldInfo {
     bool readOut = false;  // a value read off the component in place (it may need its object)
     std::function<Value(const Component&)> get;
     std::function<bool(Component&, const Value&)> set;
+    // For a list or text with no references inside: a spawned copy takes it as it is, where the
+    // trip through a Value would build the list twice.
+    std::function<void(Component&, const Component&)> copy;
 };
 
 // ---- methods: message receivers, by-name routines and deferred calls ----------------------------
@@ -541,6 +556,8 @@ private:
         f.settable = settable;
         f.get = [member](const Component& c) { return FieldTraits<M>::get(static_cast<const T&>(c).*member); };
         f.set = [member](Component& c, const Value& v) { return FieldTraits<M>::set(static_cast<T&>(c).*member, v); };
+        if constexpr (detail::CopiedAsIs<M>::value)
+            f.copy = [member](Component& c, const Component& from) { static_cast<T&>(c).*member = static_cast<const T&>(from).*member; };
         replaceOrAdd(std::move(f));
         return *this;
     }

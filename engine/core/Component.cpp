@@ -21,6 +21,8 @@ constinit BlockPool g_components;
 
 void* Component::operator new(std::size_t size) { return g_components.allocate(size); }
 void Component::operator delete(void* p, std::size_t size) noexcept { g_components.release(p, size); }
+void* Component::allocateStorage(std::size_t size) { return g_components.allocate(size); }
+void Component::releaseStorage(void* p, std::size_t size) noexcept { g_components.release(p, size); }
 
 World& Component::world() const { return object_->world(); }
 

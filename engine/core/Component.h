@@ -20,6 +20,11 @@ class Collider;
 struct Collision;
 struct ControllerColliderHit;
 
+// A container allocator on the components' pool: a list that each spawned copy builds anew comes
+// back from the pool once the copy before it is gone, so it needs no heap in a warm level.
+template <class T>
+struct ComponentStorage;
+
 class Component {
 public:
     virtual ~Component();
@@ -30,6 +35,10 @@ public:
     // size (engine/core/BlockPool.h), so a spawn of a warm level needs no heap for them.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
+    // The same pool, for what a component keeps beside itself and makes anew in each copy (an
+    // animation's clip states, a body's collider lists): see ComponentStorage.
+    static void* allocateStorage(std::size_t size);
+    static void releaseStorage(void* p, std::size_t size) noexcept;
 
     SceneObject& object() const { return *object_; }
     World& world() const;
@@ -103,6 +112,17 @@ private:
     bool awaitingStart_ = false;  // in the world's list of start entries to run
     RoutineRef lastStarted_{};
     friend class ComponentRefBase;
+};
+
+template <class T>
+struct ComponentStorage {
+    using value_type = T;
+    ComponentStorage() = default;
+    template <class U>
+    ComponentStorage(const ComponentStorage<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(Component::allocateStorage(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { Component::releaseStorage(p, n * sizeof(T)); }
+    friend bool operator==(const ComponentStorage&, const ComponentStorage&) { return true; }
 };
 
 namespace detail {

@@ -38,6 +38,12 @@ public:
         }
     }
     T* get(Key k) const { return k.slot < ptr_.size() && gen_[k.slot] == k.gen ? ptr_[k.slot] : nullptr; }
+    std::size_t slots() const { return ptr_.size(); }
+    void reserve(std::size_t n) {
+        ptr_.reserve(n);
+        gen_.reserve(n);
+        free_.reserve(n);
+    }
 
 private:
     std::vector<T*> ptr_;

@@ -110,6 +110,37 @@ void World::keepForReuse(std::unique_ptr<SceneObject> freed) {
     reusable_.push_back(std::move(freed));
 }
 
+void World::reserveForGrowth() {
+    constexpr std::size_t kShellName = 31;  // characters a reserved shell's name holds
+    const std::size_t objects = owned_.size();
+    reusable_.reserve(kReusableObjects);
+    const std::size_t shells = std::min(objects, kReusableObjects);
+    while (reusable_.size() < shells) {
+        std::unique_ptr<SceneObject> o(new SceneObject(*this));
+        o->components_.reserve(kShellComponents);
+        o->children_.reserve(kShellChildren);
+        o->name_.reserve(kShellName);
+        reusable_.push_back(std::move(o));
+    }
+    owned_.reserve(2 * objects);
+    roots_.reserve(2 * roots_.size());
+    objects_.reserve(2 * objects_.slots());
+    componentTable_.reserve(2 * componentTable_.slots());
+    // The per-frame entry lists fill as components start, after this: sized by who will join them.
+    std::size_t fixed = 0, update = 0, late = 0, gui = 0;
+    for (auto& o : owned_)
+        if (!o->template_)
+            for (auto& c : o->components_) {
+                const EntryFlags& f = c->info_->entries;
+                fixed += f.fixedUpdate, update += f.update, late += f.lateUpdate, gui += f.onGUI;
+            }
+    fixedList_.reserve(2 * std::max(fixed, fixedList_.size()));
+    updateList_.reserve(2 * std::max(update, updateList_.size()));
+    lateList_.reserve(2 * std::max(late, lateList_.size()));
+    guiList_.reserve(2 * std::max(gui, guiList_.size()));
+    for (auto& [info, list] : byClass_) list.reserve(2 * list.size());
+}
+
 void World::registerTemplate(const std::string& name, SceneObject& root) { templates_[name] = ObjectRef(root); }
 
 SceneObject* World::findTemplate(std::string_view name) const {
@@ -265,6 +296,10 @@ SceneObject* World::spawn(const SceneObject* original, Vec3 position, Quat rotat
     std::sort(map.begin(), map.end());
     for (auto& [dst, src] : comps) {
         for (auto& f : src->info_->fields) {
+            if (f.copy) {
+                f.copy(*dst, *src);
+                continue;
+            }
             Value v = f.get(*src);
             remapValue(v, map);
             f.set(*dst, v);

@@ -110,6 +110,12 @@ public:
     void beginAwakeBatch() { ++awakeBatch_; }
     void endAwakeBatch();
 
+    // Room for the world to hold as many objects again as it holds now without the heap: shells
+    // for new objects (with room for a few components and children each) and space in the world's
+    // lists and tables. Scene loading calls it, so a level that fills with bodies, decals and
+    // sounds as it is played makes them from storage it already has.
+    void reserveForGrowth();
+
     // ---- messages ----
     // Every component of each reached active object that has a method of that name is called.
     // Returns the number of receivers reached.
@@ -220,6 +226,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, scene or template
     std::vector<SceneObject*> graveyard_;              // destroyed, freed at the end of the frame
     static constexpr std::size_t kReusableObjects = 1024;
+    static constexpr std::size_t kShellComponents = 8, kShellChildren = 4;  // room in a reserved shell
     std::vector<std::unique_ptr<SceneObject>> reusable_;  // freed shells, for the next objects made
     std::vector<SceneObject*> toDestroy_;
     std::vector<Component*> componentsToDestroy_;

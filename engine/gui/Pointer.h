@@ -16,6 +16,11 @@ enum class PointerOwner { Nobody, Gui, RetainedUi };
 
 class Pointer {
 public:
+    // Room for every finger a screen takes, so a new hand on the screen needs no heap mid-play.
+    Pointer() {
+        lastFingers_.reserve(10);
+        seenFingers_.reserve(10);
+    }
     // Called once per frame after input is sampled.
     void update(const Input& input);
 

@@ -232,6 +232,16 @@ PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     dynamics_->setForceUpdateAllAabbs(false);
     dynamics_->setGravity(toBt(gravity_));
     layerRows_.fill(0xFFFFFFFFu);
+    // The contact lists reach their size in a level's first crowded moments, mid-play: room for a
+    // crowd from the start (a few tens of KB), so those moments need no heap.
+    constexpr std::size_t kContacts = 512, kPairs = 256;
+    found_.reserve(kContacts);
+    scratch_.reserve(kContacts);
+    runs_.reserve(kPairs);
+    pairs_.reserve(kPairs);
+    nextPairs_.reserve(kPairs);
+    events_.reserve(kPairs);
+    contactScratch_.reserve(kContacts / 8);
     // Clicks on colliders come with the colliders.
     world.system<MousePicker>();
 }
@@ -399,14 +409,18 @@ void PhysicsWorld::addBody(RigidBody& b) {
 void PhysicsWorld::removeBody(RigidBody& b) {
     if (b.physics() != this) return;
     auto& s = b.slot_;
-    for (Collider* c : std::vector<Collider*>(s.children)) {
-        forgetPairs(*c);
-        detach(*c);
+    // Detaching edits the body's lists: walk copies, in storage kept between removals (a removal
+    // nested in this one finds it taken and uses its own).
+    std::vector<Collider*> list = std::move(removalScratch_);
+    for (const detail::BodySlot::ColliderList* from : {&s.children, &s.followers}) {
+        list.assign(from->begin(), from->end());
+        for (Collider* c : list) {
+            forgetPairs(*c);
+            detach(*c);
+        }
     }
-    for (Collider* c : std::vector<Collider*>(s.followers)) {
-        forgetPairs(*c);
-        detach(*c);
-    }
+    list.clear();
+    removalScratch_ = std::move(list);
     if (s.inWorld) {
         b.velocity_ = fromBt(s.body->getLinearVelocity());
         b.angularVelocity_ = fromBt(s.body->getAngularVelocity());

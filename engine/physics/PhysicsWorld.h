@@ -239,6 +239,7 @@ private:
     std::vector<const btCollisionObject*> queryObjects_;
     std::vector<SceneObject*> carriedStack_;  // ownPoseWritten's walk, kept between calls
     std::vector<Collider*> carriedScratch_;
+    std::vector<Collider*> removalScratch_;  // removeBody's copies of a body's lists
     std::unique_ptr<StaticTree> tree_;
     std::vector<StaticTreeEntry> treeScratch_;
     std::vector<StaticTreeHit> treeHits_;

@@ -44,8 +44,10 @@ struct BodySlot {
 
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
-    std::vector<Collider*> children;   // compound children, in child-index order
-    std::vector<Collider*> followers;  // triggers (and meshes of kinematic bodies) that move with it
+    // On the components' pool: a spawned body lists its colliders anew.
+    using ColliderList = std::vector<Collider*, ComponentStorage<Collider*>>;
+    ColliderList children;   // compound children, in child-index order
+    ColliderList followers;  // triggers (and meshes of kinematic bodies) that move with it
     Vec3 comLocal{0.0f};               // centre of mass in the object's local axes (unscaled)
     std::uint64_t poseStamp = ~0ull;
     int layer = -1;
@@ -131,7 +133,7 @@ public:
     void sleep();
 
     // The colliders that make up the body in the physics world (solid ones, in child order).
-    const std::vector<Collider*>& colliders() const { return slot_.children; }
+    const detail::BodySlot::ColliderList& colliders() const { return slot_.children; }
     bool inPhysics() const { return physics_ != nullptr; }
 
     void onEnable() override;

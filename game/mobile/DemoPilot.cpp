@@ -270,6 +270,9 @@ void DemoPilot::begin() {
 
 void DemoPilot::start() {
     input_ = DemoInput::over(input());
+    // What it carried and drew are listed as it plays: room for a run's worth from the start.
+    triedWeapons_.reserve(16);
+    drawnHere_.reserve(16);
     begin();
     // A pilot placed in the level comes back with it after a death and carries its counts on; one
     // kept across loads never left.

@@ -6,6 +6,7 @@
 #include "support/HeapCounter.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/Texture.h"
@@ -64,6 +65,17 @@ public:
     }
 };
 
+// A mark that stays once made, as a dead body or a splat of blood does: it ticks each frame and
+// knows its partner inside the same copy.
+class LastingMark : public Component {
+    RM_COMPONENT_CLASS(LastingMark)
+public:
+    ObjectRef partner;
+    float weight = 1;
+    int ticks = 0;
+    void update() override { ++ticks; }
+};
+
 // A finger held down on the button for the whole run.
 class HeldFinger : public InputSource {
 public:
@@ -81,6 +93,11 @@ RM_DESCRIBE(SteadyHud, "SteadyHud") {
 }
 
 RM_DESCRIBE(EffectSpawner, "EffectSpawner") {}
+
+RM_DESCRIBE(LastingMark, "LastingMark") {
+    c.field("partner", &LastingMark::partner);
+    c.field("weight", &LastingMark::weight);
+}
 
 TEST(SteadyFrameHeap, AWarmFrameOfHudHubMessagesTouchAndContactsAllocatesNothing) {
     World world;
@@ -140,4 +157,60 @@ TEST(SteadyFrameHeap, ATemplateSpawnedAndDestroyedEveryFrameReusesItsStorage) {
     EXPECT_EQ(copy->child(0)->name(), "ItsChildThatAlsoHasALongName");
     EXPECT_EQ(world.find("AShortLivedEffectWithALongName"), copy);  // the copies before it are gone
     EXPECT_GT(copy->id(), effect.id() + 60);  // and every copy is a new object
+}
+
+// A level that fills as it is played (marks that stay, never destroyed) makes them from storage its
+// load put by: shells for the objects with room for their components and children, and room in the
+// world's lists and tables.
+TEST(SteadyFrameHeap, ALevelThatFillsAsItIsPlayedMakesItsCopiesFromWhatItsLoadPutBy) {
+    constexpr int kMarks = 30;
+    const std::string marks = R"({"templates": {"ALastingMarkWithALongName": {"name": "ALastingMarkWithALongName",
+        "components": [{"type": "LastingMark", "partner": "partner", "weight": 2}],
+        "children": [{"name": "ItsPartnerWithALongName", "id": "partner", "components": [{"type": "LastingMark"}]}]}}})";
+    const std::string level = [] {
+        std::string t = R"({"objects": [)";
+        for (int i = 0; i < kMarks; ++i) t += std::string(i ? "," : "") + R"({"name": "Scenery", "components": [{"type": "LastingMark"}]})";
+        return t + "]}";
+    }();
+    auto load = [&](World& w) {
+        for (const std::string* text : {&marks, &level}) {
+            SceneLoadResult r = loadSceneText(w, *text, text == &marks ? "marks.json" : "level.json");
+            ASSERT_TRUE(r.ok) << r.diagnostics.text();
+        }
+    };
+    {
+        // The components' pool is the program's: warm it as an earlier level would have.
+        World earlier;
+        load(earlier);
+        for (int i = 0; i < kMarks; ++i) earlier.spawnTemplate("ALastingMarkWithALongName", {0, 0, 0}, Quat(1, 0, 0, 0));
+        earlier.step();
+    }
+    World world;
+    load(world);
+    // Copies of as many objects and components again as the scenery has come from storage.
+    constexpr int kCopies = kMarks / 2;
+    constexpr int kWarm = 3;  // the spawn's and the frame's own lists reach their size
+    SceneObject* last = nullptr;
+    for (int i = 0; i < kWarm; ++i) {
+        last = world.spawnTemplate("ALastingMarkWithALongName", {0, 0, float(i)}, Quat(1, 0, 0, 0));
+        world.step();
+    }
+    const std::uint64_t heapBefore = rm::test::heapAllocations();
+    for (int i = kWarm; i < kCopies; ++i) {
+        last = world.spawnTemplate("ALastingMarkWithALongName", {0, 0, float(i)}, Quat(1, 0, 0, 0));
+        world.step();
+    }
+    EXPECT_EQ(rm::test::heapAllocations() - heapBefore, 0u);
+
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->name(), "ALastingMarkWithALongName");
+    ASSERT_EQ(last->childCount(), 1u);
+    LastingMark* mark = last->getComponent<LastingMark>();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->partner.get(), last->child(0));  // the copy's own partner, not the template's
+    EXPECT_EQ(mark->weight, 2.0f);
+    EXPECT_EQ(mark->ticks, 1);
+    int counted = 0;
+    for (LastingMark* m : world.objectsOfType<LastingMark>()) counted += m != nullptr;
+    EXPECT_EQ(counted, kMarks + 2 * kCopies);
 }
