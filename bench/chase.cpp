@@ -8,22 +8,38 @@
 // Generator (our Random: splitmix64 seeded with 2026): wall i has centre
 // (range(-50, 50), 1.5, range(-50, 50)), half extents (range(0.5, 4), 1.5, range(0.5, 4)) and yaw
 // range(0, 180) degrees; enemy j starts at (range(-50, 50), 1, range(-50, 50)). Floats, drawn in
-// that order, walls first.
+// that order, walls first. A wall's rotation is our Euler-angle quaternion of (0, yaw, 0) in both
+// runs, so the scene's walls and the raw ones are bit for bit the same.
 //
 // It prints, for N = 200 and 1,000, microseconds per frame and a checksum (the sum of the final
 // enemy x and z) for the workload through our scene objects and components (line casts answered
 // by our static tree), the same with the tree turned off (every cast through Bullet), and the bare
-// workload on raw Bullet (the same casts and moves, no scene objects). The checksums differ:
-// Bullet's ray test of a box stops once within about a centimetre of it, so it takes a line that
-// passes that close to a wall for blocked, where ours is exact; one such line sends an enemy
-// another way.
+// workload on raw Bullet (the same casts and moves, no scene objects), once with Bullet's default
+// ray test and once with its GJK ray test (kF_UseGjkConvexCastRaytest), each with our speed
+// against it.
+//
+// The scene on Bullet and the raw run on Bullet's default test agree to the last digit. Ours
+// differs from both raw runs, because neither of Bullet's ray tests of a box is exact and one line
+// answered otherwise sends an enemy another way. Along our run at N = 1,000 (600,000 lines), each
+// line put to both of Bullet's tests and to an exact one in double precision (measured once):
+//   - the default test (the sub-simplex cast) answers 922 lines otherwise: 785 that miss a wall
+//     it takes for blocked, 376 of them passing it by less than a centimetre but 226 by more than
+//     10 cm (up to 1.07 m), and 137 that start within 6 mm of a wall's face and go into it, which
+//     it lets through;
+//   - the GJK test answers 465 otherwise: 442 that cut a wall's corner by less than 1.2 cm, which
+//     it lets through (it rounds the box's edges by the 4 cm collision margin), and 23 from
+//     enemies standing inside a wall, which it takes for blocked at distance 0 (the default test
+//     and ours take a line from inside a box as not blocked by it).
+// Our tree answers every one of them as the exact test does.
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <chrono>
 #include <cmath>
@@ -76,14 +92,28 @@ struct Result {
     double checksum;
 };
 
-// The limit: the same casts and moves straight on Bullet.
-Result runRaw(int n) {
+btQuaternion wallRotation(const Wall& w) { return rm::bt::toBt(glm::normalize(rm::math::euler(0.0f, w.yaw, 0.0f))); }
+
+// One enemy's step toward the player, the same arithmetic in both runs.
+rm::Vec3 stepToward(rm::Vec3 me, rm::Vec3 p, float dt) {
+    rm::Vec3 d = p - me;
+    float len = rm::math::length(d);
+    float step = kSpeed * dt;
+    return len <= step ? p : me + d / len * step;
+}
+
+// The limit: the same casts and moves straight on Bullet, with its default ray test or its GJK one.
+Result runRaw(int n, bool gjk) {
     Layout l = makeLayout(n);
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    // As our physics world runs Bullet: the boxes of static objects are not recomputed every step
+    // (recomputed, they grow by Bullet's contact threshold and a few of the 600,000 lines at
+    // N = 1,000 come out otherwise: the checksum would differ from the scene's on Bullet).
+    world.setForceUpdateAllAabbs(false);
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     for (auto& w : l.walls) {
@@ -91,7 +121,7 @@ Result runRaw(int n) {
         btTransform t;
         t.setIdentity();
         t.setOrigin({w.x, 1.5f, w.z});
-        t.setRotation(btQuaternion(btVector3(0, 1, 0), w.yaw * 3.14159265f / 180.0f));
+        t.setRotation(wallRotation(w));
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
         info.m_startWorldTransform = t;
         bodies.push_back(std::make_unique<btRigidBody>(info));
@@ -102,12 +132,10 @@ Result runRaw(int n) {
         btVector3 p = playerAt(f);
         for (auto& e : l.enemies) {
             btCollisionWorld::ClosestRayResultCallback cb(e, p);
+            if (gjk) cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
             world.rayTest(e, p, cb);
             if (cb.hasHit()) continue;
-            btVector3 d = p - e;
-            float len = d.length();
-            float step = kSpeed * kDt;
-            e = len <= step ? p : e + d / len * step;
+            e = rm::bt::toBt(stepToward(rm::bt::fromBt(e), rm::bt::fromBt(p), kDt));
         }
         world.stepSimulation(kDt, 0);
     }
@@ -138,10 +166,7 @@ public:
         rm::Vec3 me = object().position();
         rm::Vec3 p = target->position();
         if (physics_->lineCast(me, p)) return;
-        rm::Vec3 d = p - me;
-        float len = rm::math::length(d);
-        float step = kSpeed * time().deltaTime;
-        object().setPosition(len <= step ? p : me + d / len * step);
+        object().setPosition(stepToward(me, p, time().deltaTime));
     }
     rm::PhysicsWorld* physics_ = nullptr;
 };
@@ -188,11 +213,15 @@ Result runScene(int n, bool tree) {
 int main() {
     rm::log().setStdout(false);
     for (int n : {200, 1000}) {
-        Result raw = runRaw(n);
+        Result raw = runRaw(n, false);
+        Result gjk = runRaw(n, true);
         Result ours = runScene(n, true);
         Result bullet = runScene(n, false);
-        std::printf("chase N=%d: scene %.1f us/frame (checksum %.3f), scene on Bullet %.1f (checksum %.3f), raw Bullet %.1f us/frame (checksum %.3f), ratio %.2f\n",
-                    n, ours.usPerFrame, ours.checksum, bullet.usPerFrame, bullet.checksum, raw.usPerFrame, raw.checksum, ours.usPerFrame / raw.usPerFrame);
+        std::printf("chase N=%d: scene %.1f us/frame (checksum %.3f), scene on Bullet %.1f (checksum %.3f), "
+                    "raw Bullet default ray test %.1f us/frame (checksum %.3f, %.1fx ours), "
+                    "raw Bullet GJK ray test %.1f us/frame (checksum %.3f, %.1fx ours)\n",
+                    n, ours.usPerFrame, ours.checksum, bullet.usPerFrame, bullet.checksum, raw.usPerFrame, raw.checksum,
+                    raw.usPerFrame / ours.usPerFrame, gjk.usPerFrame, gjk.checksum, gjk.usPerFrame / ours.usPerFrame);
     }
     return 0;
 }

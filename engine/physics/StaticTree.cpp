@@ -10,67 +10,71 @@
 
 namespace rm {
 
+using D3 = glm::dvec3;
+
 namespace geom {
 
 namespace {
 
-// The primitives work on a unit direction d and distances t along it.
-bool rayBall(Vec3 o, Vec3 d, Vec3 centre, float radius, float& t, Vec3& n) {
-    Vec3 oc = o - centre;
-    float c = glm::dot(oc, oc) - radius * radius;
-    float b = glm::dot(d, oc);
+// The primitives work on a unit direction d and distances t along it, in double: at a glancing
+// hit the entry point moves a long way along the ray for a small change across it, and float
+// rounding (in the shape's frame as well) put it up to half a millimetre off at 30 m.
+bool rayBall(D3 o, D3 d, D3 centre, double radius, double& t, D3& n) {
+    D3 oc = o - centre;
+    double c = glm::dot(oc, oc) - radius * radius;
+    double b = glm::dot(d, oc);
     if (c <= 0 || b >= 0) return false;  // starts inside, or moves away
     // r^2 - (distance of the line from the centre)^2: no cancellation for far-off rays.
-    Vec3 across = oc - d * b;
-    float h = radius * radius - glm::dot(across, across);
+    D3 across = oc - d * b;
+    double h = radius * radius - glm::dot(across, across);
     if (h < 0) return false;
     t = -b - std::sqrt(h);
-    n = math::normalized(oc + d * t);
+    n = glm::normalize(oc + d * t);
     return true;
 }
 
-bool rayCapsule(Vec3 o, Vec3 r, Vec3 p0, Vec3 p1, float radius, float& f, Vec3& n) {
-    Vec3 q = closestOnSegment(o, p0, p1);
+bool rayCapsule(D3 o, D3 r, D3 p0, D3 p1, double radius, double& f, D3& n) {
+    D3 axis = p1 - p0, op = o - p0;
+    double aa = glm::dot(axis, axis);
+    D3 q = p0 + axis * (aa > 0 ? std::clamp(glm::dot(op, axis) / aa, 0.0, 1.0) : 0.0);
     if (glm::dot(o - q, o - q) <= radius * radius) return false;  // starts inside
     bool found = false;
-    float best = 1e30f;
-    Vec3 axis = p1 - p0, op = o - p0;
-    float aa = glm::dot(axis, axis);
-    if (aa > 1e-12f) {
+    double best = 1e300;
+    if (aa > 1e-12) {
         // The side: the infinite cylinder, kept between the cap centres.
-        float ar = glm::dot(axis, r), ao = glm::dot(axis, op);
-        float qa = aa * glm::dot(r, r) - ar * ar;
-        float qb = aa * glm::dot(r, op) - ao * ar;
-        float qc = aa * glm::dot(op, op) - ao * ao - radius * radius * aa;
-        float h = qb * qb - qa * qc;
+        double ar = glm::dot(axis, r), ao = glm::dot(axis, op);
+        double qa = aa * glm::dot(r, r) - ar * ar;
+        double qb = aa * glm::dot(r, op) - ao * ar;
+        double qc = aa * glm::dot(op, op) - ao * ao - radius * radius * aa;
+        double h = qb * qb - qa * qc;
         if (qa > 0 && h >= 0) {
-            float t = (-qb - std::sqrt(h)) / qa;
-            float y = ao + t * ar;
+            double t = (-qb - std::sqrt(h)) / qa;
+            double y = ao + t * ar;
             if (t >= 0 && y > 0 && y < aa) {
-                n = math::normalized(o + r * t - (p0 + axis * (y / aa)));
+                n = glm::normalize(o + r * t - (p0 + axis * (y / aa)));
                 best = t;
                 found = true;
             }
         }
     }
-    float t;
-    Vec3 m;
+    double t;
+    D3 m;
     if (rayBall(o, r, p0, radius, t, m) && t < best) best = t, n = m, found = true;
     if (rayBall(o, r, p1, radius, t, m) && t < best) best = t, n = m, found = true;
     if (found) f = best;
     return found;
 }
 
-bool rayBox(Vec3 o, Vec3 r, Vec3 half, float& f, Vec3& n) {
+bool rayBox(D3 o, D3 r, D3 half, double& f, D3& n) {
     if (std::fabs(o.x) < half.x && std::fabs(o.y) < half.y && std::fabs(o.z) < half.z) return false;  // starts inside
-    float enter = 0, leave = 1e30f;
+    double enter = 0, leave = 1e300;
     int axis = -1;
     for (int i = 0; i < 3; ++i) {
         if (r[i] == 0) {
             if (o[i] < -half[i] || o[i] > half[i]) return false;
             continue;
         }
-        float t1 = (-half[i] - o[i]) / r[i], t2 = (half[i] - o[i]) / r[i];
+        double t1 = (-half[i] - o[i]) / r[i], t2 = (half[i] - o[i]) / r[i];
         if (t1 > t2) std::swap(t1, t2);
         if (t1 > enter || axis < 0) {
             if (t1 >= enter) enter = t1, axis = i;
@@ -80,32 +84,33 @@ bool rayBox(Vec3 o, Vec3 r, Vec3 half, float& f, Vec3& n) {
     }
     if (axis < 0) return false;
     f = enter;
-    n = Vec3(0.0f);
-    n[axis] = r[axis] > 0 ? -1.0f : 1.0f;
+    n = D3(0.0);
+    n[axis] = r[axis] > 0 ? -1.0 : 1.0;
     return true;
 }
 
 }  // namespace
 
-bool rayConvex(const ShapeDims& dims, Vec3 from, Vec3 ray, float maxFraction, float& fraction, Vec3& n) {
-    float length = glm::length(ray);
+bool rayConvex(const ShapeDims& dims, glm::dvec3 from, glm::dvec3 ray, float maxFraction, float& fraction, Vec3& n) {
+    double length = glm::length(ray);
     if (!(length > 0)) return false;
-    Vec3 d = ray / length;
-    float t = 0;
+    D3 d = ray / length, nd;
+    double t = 0;
     bool hit = false;
     switch (dims.kind) {
-        case ShapeDims::Box: hit = rayBox(from, d, dims.halfExtents, t, n); break;
-        case ShapeDims::Sphere: hit = rayBall(from, d, Vec3(0.0f), dims.radius, t, n); break;
+        case ShapeDims::Box: hit = rayBox(from, d, D3(dims.halfExtents), t, nd); break;
+        case ShapeDims::Sphere:
         case ShapeDims::Capsule: {
-            Vec3 a = axisVector(dims.axis) * dims.halfSegment;
-            hit = rayCapsule(from, d, -a, a, dims.radius, t, n);
+            D3 a = D3(axisVector(dims.axis)) * static_cast<double>(dims.kind == ShapeDims::Capsule ? dims.halfSegment : 0.0f);
+            hit = rayCapsule(from, d, -a, a, dims.radius, t, nd);
             break;
         }
         case ShapeDims::Mesh: break;
     }
-    float f = t / length;
+    double f = t / length;
     if (!hit || f < 0 || !(f <= 1) || !(f < maxFraction)) return false;
-    fraction = f;
+    fraction = static_cast<float>(f);
+    n = Vec3(nd);
     return true;
 }
 
@@ -156,10 +161,10 @@ struct TriangleRay : btTriangleCallback {
 }  // namespace
 
 bool StaticTree::rayEntry(const Entry& e, Vec3 origin, Vec3 ray, float maxFraction, float& fraction, Vec3& normal) {
-    Vec3 o = bt::fromBt(e.toLocal * bt::toBt(origin));
-    Vec3 r = bt::fromBt(e.toLocal.getBasis() * bt::toBt(ray));
     Vec3 n;
     if (e.dims.kind == ShapeDims::Mesh) {
+        Vec3 o = bt::fromBt(e.toLocal * bt::toBt(origin));
+        Vec3 r = bt::fromBt(e.toLocal.getBasis() * bt::toBt(ray));
         if (!e.mesh) return false;
         TriangleRay cb;
         cb.from = o;
@@ -169,8 +174,18 @@ bool StaticTree::rayEntry(const Entry& e, Vec3 origin, Vec3 ray, float maxFracti
         if (!cb.found) return false;
         fraction = cb.fraction;
         n = cb.normal;
-    } else if (!geom::rayConvex(e.dims, o, r, maxFraction, fraction, n)) {
-        return false;
+    } else {
+        // Into the shape's frame in double, from the pose itself (its float inverse is a rounding
+        // step more): a glancing ray's entry is sensitive to where it is across the face.
+        const btMatrix3x3& basis = e.pose.getBasis();
+        D3 rel = D3(origin) - D3(bt::fromBt(e.pose.getOrigin())), ray3 = D3(ray);
+        D3 o, r;
+        for (int i = 0; i < 3; ++i) {
+            D3 axis(bt::fromBt(basis.getColumn(i)));
+            o[i] = glm::dot(axis, rel);
+            r[i] = glm::dot(axis, ray3);
+        }
+        if (!geom::rayConvex(e.dims, o, r, maxFraction, fraction, n)) return false;
     }
     normal = bt::fromBt(e.pose.getBasis() * bt::toBt(n));
     return true;

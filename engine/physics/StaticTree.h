@@ -6,7 +6,8 @@
 //
 // Each test answers as Bullet's own ray test does for the same shape, only exactly: Bullet's cast
 // of a ray at a box, ball or capsule (the sub-simplex cast) stops once it is within about a
-// centimetre of the surface, ours finds the surface itself.
+// centimetre of the surface (and now and then takes a ray that passes a box by decimetres for a
+// hit); ours finds the surface itself, worked out in double from the shape's pose.
 //   - a box is a sharp box (Bullet's ray cast does not round it by the margin as contacts do);
 //   - a ray that starts inside a box, ball or capsule does not hit it;
 //   - a triangle is hit from either side by a segment that crosses its plane strictly, with
@@ -27,9 +28,9 @@ class Collider;
 
 namespace geom {
 // The exact entry of the ray from `from` along the whole ray vector `ray` into a box, ball or
-// capsule, in the shape's frame: the fraction of the ray at the hit, below maxFraction, and the
-// outward normal. A ray that starts inside does not hit.
-bool rayConvex(const ShapeDims& dims, Vec3 from, Vec3 ray, float maxFraction, float& fraction, Vec3& n);
+// capsule, in the shape's frame (in double: see rayEntry): the fraction of the ray at the hit,
+// below maxFraction, and the outward normal. A ray that starts inside does not hit.
+bool rayConvex(const ShapeDims& dims, glm::dvec3 from, glm::dvec3 ray, float maxFraction, float& fraction, Vec3& n);
 // Bullet's triangle ray rule, for the segment from `from` to `to`: the fraction along it.
 bool segmentTriangle(Vec3 from, Vec3 to, Vec3 a, Vec3 b, Vec3 c, float maxFraction, float& fraction, Vec3& n);
 }  // namespace geom
