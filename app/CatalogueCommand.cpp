@@ -232,7 +232,8 @@ Json::Value componentSchema(const ClassInfo& c) {
         }
     }
     state["additionalProperties"] = false;
-    props["state"] = state;
+    // A class with a field of that name (the rigid walker's posture) keeps no state of its own.
+    if (!props.isMember("state")) props["state"] = state;
     s["required"].append("type");
     s["additionalProperties"] = false;
     return s;

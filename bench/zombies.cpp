@@ -13,8 +13,10 @@
 //           the price our layer charges);
 //   raw   — N raw Bullet closest-hit ray tests and N raw capsule convex sweeps per frame in a
 //           Bullet world of the same walls and capsules.
-// Counters: microseconds per frame of each, and the ratios game/raw and game/layer. The goal is
-// game/layer <= 1.5: the game logic adds no more than half again to the physics it calls.
+// Counters: microseconds per frame of each, and the ratios game/raw and game/layer. The goals are
+// game/layer <= 1.5 (the game logic adds no more than half again to the physics it calls) and
+// game/raw <= 1.3 at 100 and 1,000 zombies (the whole game frame, AI and all, near what the bare
+// physics of the same moves costs). Run it pinned to one core: taskset -c 4 bench_zombies.
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"

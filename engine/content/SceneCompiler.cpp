@@ -736,8 +736,10 @@ bool SceneCompiler::compileComponent(const Scope& s, const Json::Value& j, const
             else r.error(v, Where(&where, nullptr, "enabled"), "expected true or false, got " + describeJson(v));
             continue;
         }
-        if (m.name == "state") {
+        const FieldInfo* ownState = cls->field("state");
+        if (m.name == "state" && !(ownState && ownState->settable)) {
             // A dump's record of what the component set itself; loading it back restores that state.
+            // A class with a field of that name (the rigid walker's posture) keeps no such record.
             Where stateWhere(&where, nullptr, "state");
             if (!v.isObject()) {
                 r.error(v, stateWhere, "expected an object of state fields, got " + describeJson(v));

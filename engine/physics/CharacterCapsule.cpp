@@ -154,13 +154,70 @@ bool forEachNear(btCollisionWorld& world, const CapsuleFilter& filter, Vec3 lo, 
     return true;
 }
 
+// A capsule moving straight down (or up) onto a box lying level, with the centre of its lower
+// (upper) end sphere over the flat of the box's top (bottom) face: the first touch is the face right
+// under that centre, at a distance we know exactly. Bullet's box is its faces rounded by the margin
+// at the edges, flat inside. A walker on a floor sweeps down onto it every move (the fall, the snap
+// to the ground), and Bullet's general sweep spends most of the move's time there, stopping up to a
+// millimetre short at a place that wavers by micrometres with where on the floor the capsule stands.
+// Anything else (a tilted box, another shape, a sphere over the rounded edge, a start inside the
+// box) is Bullet's to answer.
+enum class LevelSweep { AskBullet, Miss, Hit };
+
+LevelSweep levelBoxSweep(const btCapsuleShape& capsule, const btVector3& from, btScalar move, const btCollisionObject& o,
+                         btScalar& fraction, btVector3& normal, btVector3& point) {
+    if (move == 0 || o.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE || capsule.getUpAxis() != 1)
+        return LevelSweep::AskBullet;
+    const btTransform& t = o.getWorldTransform();
+    const btMatrix3x3& m = t.getBasis();
+    btVector3 a0 = m.getColumn(0), a1 = m.getColumn(1), a2 = m.getColumn(2);
+    if (a1.x() != 0 || a1.z() != 0 || a0.y() != 0 || a2.y() != 0) return LevelSweep::AskBullet;
+    auto* box = static_cast<const btBoxShape*>(o.getCollisionShape());
+    btVector3 half = box->getHalfExtentsWithMargin();
+    btScalar margin = box->getMargin();
+    btScalar down = move < 0 ? 1 : -1;
+    btVector3 end = from - btVector3(0, down * capsule.getHalfHeight(), 0);
+    btVector3 rel = end - t.getOrigin();
+    if (std::fabs(rel.dot(a0)) > half.x() - margin || std::fabs(rel.dot(a2)) > half.z() - margin)
+        return LevelSweep::AskBullet;
+    btScalar face = t.getOrigin().y() + down * half.y();
+    btScalar gap = down * (end.y() - face) - capsule.getRadius();
+    if (gap < 0) return LevelSweep::AskBullet;  // starts in it: Bullet's to sort out
+    btScalar length = std::fabs(move);
+    if (gap > length) return LevelSweep::Miss;
+    fraction = gap / length;
+    normal = btVector3(0, down, 0);
+    point = btVector3(end.x(), face, end.z());
+    return LevelSweep::Hit;
+}
+
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     CapsuleFilter filter;
     btVector3 dir;
     const btCollisionObject* hitObject = nullptr;
     int child = -1;
     btVector3 normal{0, 0, 0}, point{0, 0, 0};
-    bool needsCollision(btBroadphaseProxy* p) const override { return filter(p); }
+    // A straight up or down sweep: the capsule, where it starts and how far it goes (signed).
+    const btCapsuleShape* capsule = nullptr;
+    btVector3 from{0, 0, 0};
+    btScalar vertical = 0;
+    // Whether the object was answered here rather than by Bullet's sweep (a hit it holds is taken
+    // as Bullet takes one, when nearer than the nearest so far).
+    bool answered(const btCollisionObject& o) {
+        if (!capsule) return false;
+        btScalar f;
+        btVector3 n, p;
+        LevelSweep r = levelBoxSweep(*capsule, from, vertical, o, f, n, p);
+        if (r == LevelSweep::AskBullet) return false;
+        if (r == LevelSweep::Hit && f < m_closestHitFraction) {
+            btCollisionWorld::LocalConvexResult hit(&o, nullptr, n, p, f);
+            addSingleResult(hit, true);
+        }
+        return true;
+    }
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return filter(p) && !const_cast<SweepCallback*>(this)->answered(*static_cast<const btCollisionObject*>(p->m_clientObject));
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -384,6 +441,11 @@ bool CharacterCapsule::sweep(Vec3 from, Vec3 to, Hit& hit) const {
     cb.filter = filterFor(slot().object.get());
     cb.dir = toBt(d / len);
     auto* shape = static_cast<btConvexShape*>(slot().shape.get());
+    if (d.x == 0 && d.z == 0) {
+        cb.capsule = static_cast<const btCapsuleShape*>(shape);
+        cb.from = toBt(from);
+        cb.vertical = d.y;
+    }
     btTransform a = bt::translation(from), b = bt::translation(to);
     // The capsule never turns, so the box Bullet's sweep looks through is its own box at rest
     // carried along the way.
@@ -411,7 +473,7 @@ bool CharacterCapsule::sweep(Vec3 from, Vec3 to, Hit& hit) const {
             if (apart(hull, n.centre, n.axes, n.half)) continue;
             btVector3 bounds[2] = {toBt(n.volumeLo) - castHi, toBt(n.volumeHi) - castLo};
             btScalar tmin = 1.0f;
-            if (!btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
+            if (!btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.0f, lambdaMax) || cb.answered(*n.object)) continue;
             btCollisionWorld::objectQuerySingle(shape, a, b, n.object, n.object->getCollisionShape(),
                                                 n.object->getWorldTransform(), cb, 0.0f);
         }

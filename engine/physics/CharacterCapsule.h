@@ -24,7 +24,10 @@
 // Bullet is asked to sweep or test contacts only near something: the move first looks at its whole
 // path against the boxes that hold each collider near it, and where nothing comes within a few
 // millimetres the passes take their path without a sweep (they would have met nothing). The
-// result is the same to the bit as asking Bullet every time.
+// result is the same to the bit as asking Bullet every time. A sweep straight up or down onto the
+// flat of a level box's face (the floor under a walker) is answered by an exact test of our own:
+// the capsule lands the skin width from the face itself, where Bullet's sweep would stop up to a
+// millimetre short.
 // The capsule keeps `skinWidth` metres from surfaces. Ground is walkable where the surface's normal
 // is within `slopeLimit` degrees of straight up. The flags of a move: Below for any contact on the
 // lower cap (the normal points up at all), walkable or not, so a capsule on ground too steep to

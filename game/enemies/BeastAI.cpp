@@ -47,7 +47,7 @@ RM_DESCRIBE(BeastAI, "BeastAI") {
     c.field("deadReplacement", &BeastAI::deadReplacement).means("template of the dead body left in its place");
     c.field("grounded", &BeastAI::grounded).means("touching something in this physics step; cleared at its end");
     c.field("gravity", &BeastAI::gravity).means("extra downward acceleration, metres per second squared");
-    c.state("scoreManager", &BeastAI::scoreManager).means("the level's score manager, found at start");
+    c.field("scoreManager", &BeastAI::scoreManager).means("the level's score manager, found at start (a value set here is replaced)");
     c.state("chasing", &BeastAI::chasing).means("the chase is on");
     c.state("attackTime", &BeastAI::attackTime).means("game time before which no leap starts");
     c.state("checking", &BeastAI::checking).means("a leap is under way");
@@ -138,7 +138,7 @@ Routine BeastAI::checkInDelay() {
     co_await waitSeconds(attackdelay);
     attemptToJump = false;
     SceneObject* t = target.get();
-    if (!t || !t->activeInHierarchy() || distanceToTarget() >= 1.5f) {
+    if (!t || distanceToTarget() >= 1.5f) {
         checking = false;
         co_return;
     }

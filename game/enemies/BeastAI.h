@@ -10,7 +10,9 @@
 // - A player straight above or below the beast gives no horizontal heading: the turn is skipped
 //   for that step. The turn's fraction is held to 1, so a large rotationSpeed snaps instead of
 //   overshooting.
-// - A leap looks for its target again after each wait: a target gone meanwhile ends it unharmed.
+// - A leap looks for its target again after each wait: a target destroyed meanwhile ends it
+//   unharmed. A target only switched off is still there: the leap lands as always, and its
+//   PlayerDamage, which needs a receiver, gets the platform's log line.
 // - An empty `walkSound` list leaves the steps silent but keeps their rhythm.
 // - The attack sound is played so that it is heard at full volume, whatever the source's volume;
 //   a source at volume 0 stays silent.

@@ -2,7 +2,8 @@
 // The use ray, on the player's camera: every frame it looks `maxRayDistance` metres straight
 // ahead against `layerMask`; while something is in reach the hint "Tap To Use" shows, and in the
 // frame "Fire" goes down `Action` is broadcast into the object of the collider hit (a receiver is
-// required: something usable that does not answer gets the platform's log line).
+// required: something usable that does not answer gets the platform's log line). A surface exactly
+// `maxRayDistance` away is in reach.
 #include "engine/core/Component.h"
 
 namespace rm {

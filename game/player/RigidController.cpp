@@ -36,19 +36,20 @@ RM_DESCRIBE(RigidController, "RigidController") {
     c.field("onLadder", &RigidController::onLadder).means("inside a \"Ladder\" volume in this physics step");
     c.field("climbSpeed", &RigidController::climbSpeed).means("climbing speed at full input, m/s");
     c.field("canClimb", &RigidController::canClimb).means("climbing, since \"Use\" was pressed on a ladder");
-    // The posture is state, not a field: a scene's dump keeps a component's state under the key
-    // "state", which a field of that name would collide with. Every player starts standing.
-    c.state("state", &RigidController::state).means("posture: 0 standing, 1 crouched, 2 prone");
-    c.state("speed", &RigidController::speed).means("ground speed of the present posture, m/s");
-    c.state("limitDiagonalSpeed", &RigidController::limitDiagonalSpeed).means("diagonal input is no faster than straight input");
-    c.state("normalHeight", &RigidController::normalHeight).means("local camera height standing");
-    c.state("crouchHeight", &RigidController::crouchHeight).means("local camera height crouched");
-    c.state("crouchingHeight", &RigidController::crouchingHeight).means("a tenth of the camera's crouching speed, m/s");
-    c.state("rayDistance", &RigidController::rayDistance).means("length of the ground ray, metres");
-    c.state("mainCamera", &RigidController::mainCamera).means("the camera tagged \"MainCamera\"");
-    c.state("weaponCamera", &RigidController::weaponCamera).means("the camera tagged \"WeaponCamera\"");
-    c.state("capsule", &RigidController::capsule).means("the player's capsule collider");
-    c.state("body", &RigidController::body).means("the player's rigid body");
+    // The posture is a field a level may set, under its own name. A dump keeps a component's state
+    // under the key "state", which the posture's name would collide with; so the walker keeps no
+    // such state: its inner values are fields too, those found on waking replaced when it wakes.
+    c.field("state", &RigidController::state).means("posture: 0 standing, 1 crouched, 2 prone");
+    c.field("speed", &RigidController::speed).means("ground speed of the present posture, m/s; set in every grounded physics step");
+    c.field("limitDiagonalSpeed", &RigidController::limitDiagonalSpeed).means("diagonal input is no faster than straight input");
+    c.field("normalHeight", &RigidController::normalHeight).means("local camera height standing");
+    c.field("crouchHeight", &RigidController::crouchHeight).means("local camera height crouched");
+    c.field("crouchingHeight", &RigidController::crouchingHeight).means("a tenth of the camera's crouching speed, m/s");
+    c.field("rayDistance", &RigidController::rayDistance).means("length of the ground ray, metres; worked out from the capsule on waking");
+    c.field("mainCamera", &RigidController::mainCamera).means("the camera tagged \"MainCamera\", found on waking");
+    c.field("weaponCamera", &RigidController::weaponCamera).means("the camera tagged \"WeaponCamera\", found on waking");
+    c.field("capsule", &RigidController::capsule).means("the player's capsule collider, found on waking");
+    c.field("body", &RigidController::body).means("the player's rigid body, found on waking");
     c.method<&RigidController::HitJumpPad>("HitJumpPad");
 }
 
@@ -80,10 +81,10 @@ void RigidController::awake() {
     capsule = Ref<CapsuleCollider>(getComponent<CapsuleCollider>());
     if (CapsuleCollider* cap = capsule.get()) rayDistance = cap->height() * 0.5f + cap->radius();
     else log().error(where + "the object has no CapsuleCollider; the postures keep the player's shape");
-    if (SceneObject* cam = world().findWithTag("MainCamera")) mainCamera = ObjectRef(cam);
-    else log().error(where + "no object is tagged MainCamera; the view keeps its height");
-    if (SceneObject* cam = world().findWithTag("WeaponCamera")) weaponCamera = ObjectRef(cam);
-    else log().error(where + "no object is tagged WeaponCamera; the weapon view keeps its height");
+    mainCamera = ObjectRef(world().findWithTag("MainCamera"));
+    if (!mainCamera) log().error(where + "no object is tagged MainCamera; the view keeps its height");
+    weaponCamera = ObjectRef(world().findWithTag("WeaponCamera"));
+    if (!weaponCamera) log().error(where + "no object is tagged WeaponCamera; the weapon view keeps its height");
     if (playerWeapons)
         if (auto* anim = playerWeapons->getComponent<Animation>()) anim->setWrapMode(WrapMode::Loop);
 }

@@ -21,8 +21,10 @@
 //   that already has them is left alone, so an unchanged posture rebuilds nothing.
 // - Surface angles are judged to a thousandth of a degree, so ground built at exactly 30 degrees
 //   gets no push as the float normal would otherwise say it is a hair steeper.
-// - `state` (the posture) is dumped with the state, not set by scenes: a dump keeps a component's
-//   state under the key "state", which a field of that name would collide with.
+// - `state` (the posture) is a field a level may set (a player that starts crouched or prone),
+//   dumped under its own name. A dump keeps a component's own state under the key "state", which
+//   would collide with it, so the walker's inner values are fields as well; those it finds when it
+//   wakes (cameras, capsule, body, ray length) replace whatever a scene set.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/RaycastHit.h"

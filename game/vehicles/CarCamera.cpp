@@ -12,7 +12,7 @@ using namespace rm;
 RM_DESCRIBE(CarCamera, "CarCamera") {
     c.about("An orbit camera around a car: turned and zoomed by the mouse, follows the heading, pulls in when the car is hidden.");
     c.field("target", &CarCamera::target).means("the car it orbits; unset: the camera does nothing");
-    c.state("myTransform", &CarCamera::myTransform).means("the camera's own object, taken at start");
+    c.field("myTransform", &CarCamera::myTransform).means("the camera's own object, taken at start (a value set here is replaced)");
     c.field("targetHeight", &CarCamera::targetHeight).means("the orbit's centre lies this many metres above the target");
     c.field("targetRight", &CarCamera::targetRight).means("metres the orbit's centre is shifted to the camera's right");
     c.field("distance", &CarCamera::distance).means("orbit radius, metres; the scroll wheel changes it");
@@ -25,9 +25,9 @@ RM_DESCRIBE(CarCamera, "CarCamera") {
     c.field("yMaxLimit", &CarCamera::yMaxLimit).means("highest pitch, degrees");
     c.field("zoomRate", &CarCamera::zoomRate).means("share of the radius one unit of the scroll wheel zooms");
     c.field("rotationDampening", &CarCamera::rotationDampening).means("share of the way to the car's heading the yaw eases in a second");
-    c.state("x", &CarCamera::x).means("yaw now, degrees");
-    c.state("y", &CarCamera::y).means("pitch now, degrees");
-    c.state("distmod", &CarCamera::distmod).means("metres the camera is pulled in from distance by something in the way; a VehicleCamera keeps 0");
+    c.field("x", &CarCamera::x).means("yaw now, degrees; the camera's own yaw at start");
+    c.field("y", &CarCamera::y).means("pitch now, degrees; the camera's own pitch at start");
+    c.field("distmod", &CarCamera::distmod).means("metres the camera is pulled in from distance by something in the way; a VehicleCamera keeps 0");
 }
 
 namespace {

@@ -27,7 +27,7 @@ RM_DESCRIBE(CarController, "CarController") {
     c.field("steering", &CarController::steering).means("steering now, -1 full left to 1 full right");
     c.field("lastShiftTime", &CarController::lastShiftTime).means("game time of the last gear change by key, seconds; -1 none yet");
     c.field("handbrake", &CarController::handbrake).means("handbrake now, 0 to 1");
-    c.state("drivetrain", &CarController::drivetrain).means("the Drivetrain of the same object, found at start");
+    c.field("drivetrain", &CarController::drivetrain).means("the Drivetrain of the same object, found at start (a value set here is replaced)");
     c.field("shiftSpeed", &CarController::shiftSpeed).means("seconds over which the throttle comes back after a gear change");
     c.field("throttleTime", &CarController::throttleTime).means("seconds for throttle or brake to rise from 0 to 1 with grip");
     c.field("throttleTimeTraction", &CarController::throttleTimeTraction)

@@ -49,9 +49,9 @@ RM_DESCRIBE(HelicopterController, "HelicopterController") {
     c.field("rotatorTextureGO1", &H::rotatorTextureGO1).means("a blurred rotor-disc picture, shown while the rotor speed is above 0.2");
     c.field("rotatorTextureGO2", &H::rotatorTextureGO2).means("the second blurred rotor-disc picture, shown likewise");
     c.field("bladesTextureGO", &H::bladesTextureGO).means("the blade picture, fading as the rotor speeds up");
-    c.state("alpha", &H::alpha).means("the rotor speed, copied each frame");
+    c.field("alpha", &H::alpha).means("the rotor speed, copied each frame");
     c.field("mySkin", &H::mySkin).means("GUI skin of the fuel display; its first custom style draws the number");
-    c.state("grounded", &H::grounded).means("touched the ground in the last physics step");
+    c.field("grounded", &H::grounded).means("touched the ground in the last physics step");
     c.field("damaged", &H::damaged).means("set for good at half health: the controls are cut");
     c.field("controlsEnabled", &H::controlsEnabled).means("the player flies this helicopter; cleared when damaged");
     c.field("rayDistance", &H::rayDistance).means("length of the downward ground test, metres");

@@ -20,7 +20,7 @@ RM_DESCRIBE(HelicopterHealth, "HelicopterHealth") {
     c.field("particle", &HelicopterHealth::particle).means("the fire and smoke object whose audio source starts at half health");
     c.field("controllScript", &HelicopterHealth::controllScript).means("the helicopter's controller, marked damaged at half health");
     c.field("mySkin", &HelicopterHealth::mySkin).means("GUI skin of the health display; its first custom style draws the number");
-    c.state("callFunction", &HelicopterHealth::callFunction).means("the helicopter has blown up");
+    c.field("callFunction", &HelicopterHealth::callFunction).means("the helicopter has blown up; set, it never will");
     c.method<&HelicopterHealth::ApplyDamage>("ApplyDamage");
     c.method<&HelicopterHealth::Detonate>("Detonate");
 }

@@ -19,11 +19,11 @@ RM_DESCRIBE(SoundController, "SoundController") {
     c.property<bool>(
         "playerIn", [](const SoundController&) { return SoundController::playerIn; }, [](SoundController&, bool) {},
         false).means("someone drives; one value for the class, written by every CarController each frame");
-    c.state("emit", &SoundController::emit).means("the skid sound is louder than 0.1");
-    c.state("engineSource", &SoundController::engineSource).means("the engine loop's player, made at start");
-    c.state("skidSource", &SoundController::skidSource).means("the skid loop's player, made at start");
-    c.state("car", &SoundController::car).means("the CarController of the same object");
-    c.state("drivetrain", &SoundController::drivetrain).means("the Drivetrain of the same object");
+    c.field("emit", &SoundController::emit).means("the skid sound is louder than 0.1 (set every frame)");
+    c.field("engineSource", &SoundController::engineSource).means("the engine loop's player, made at start (a value set here is replaced)");
+    c.field("skidSource", &SoundController::skidSource).means("the skid loop's player, made at start (a value set here is replaced)");
+    c.field("car", &SoundController::car).means("the CarController of the same object, found at start (a value set here is replaced)");
+    c.field("drivetrain", &SoundController::drivetrain).means("the Drivetrain of the same object, found at start (a value set here is replaced)");
 }
 
 AudioSource* SoundController::makePlayer(const AudioClip* clip) {

@@ -12,9 +12,9 @@ RM_DESCRIBE(TractionHelper, "TractionHelper") {
     c.about("Takes grip off the front wheels while the car slides and they are steered against the slide.");
     c.field("front", &TractionHelper::front).means("the steered front wheels");
     c.field("compensationFactor", &TractionHelper::compensationFactor).means("share of grip lost per radian per second of yaw rate");
-    c.state("oldGrip", &TractionHelper::oldGrip).means("the front wheels' grip as set, read off the first at start");
-    c.state("angle", &TractionHelper::angle).means("the drift angle now, radians, signed by side");
-    c.state("angularVelo", &TractionHelper::angularVelo).means("the yaw rate now, radians per second");
+    c.field("oldGrip", &TractionHelper::oldGrip).means("the front wheels' grip as set, read off the first at start (replacing a value set here)");
+    c.field("angle", &TractionHelper::angle).means("the drift angle now, radians, signed by side (set every frame)");
+    c.field("angularVelo", &TractionHelper::angularVelo).means("the yaw rate now, radians per second (set every frame)");
 }
 
 void TractionHelper::start() {

@@ -184,6 +184,56 @@ TEST(CharacterCapsule, StepsUpBelowTheStepOffsetOnly) {
     }
 }
 
+// Straight up and down onto the flat of a level box's face the capsule meets the face itself, not
+// somewhere within Bullet's millimetre: a walker stays the skin width above a floor, however the
+// floor is turned and wherever on it the walker goes, and a jump stops the skin width under a
+// ceiling. On a tilted box the answer is Bullet's, to its millimetre.
+TEST(CharacterCapsule, MeetsALevelFaceExactlyAndAnyOtherWithinBulletsMillimetre) {
+    struct Case {
+        const char* name;
+        float yaw, tilt;  // degrees of the floor slab
+        Vec3 centre;      // of its top face
+        Vec3 size;
+        float tolerance;  // of the feet's gap to the skin width
+    };
+    // On the slope the round bottom stands a little higher too: (radius + skin) / cos - radius.
+    for (const Case& c : {Case{"level, turned, far out", 30, 0, {70, 0.3f, -60}, {60, 1, 60}, 2e-6f},
+                          Case{"tilted a little", 0, 2, {0, 0.3f, 0}, {40, 1, 40}, 1.5e-3f}}) {
+        SCOPED_TRACE(c.name);
+        CapsuleScene s;
+        SceneObject& floor = s.box("Floor", {0, 0, 0}, c.size);
+        floor.setRotation(math::euler(c.tilt, c.yaw, 0));
+        floor.setPosition(c.centre + floor.rotation() * Vec3(0, -0.5f, 0));
+        s.spawn(c.centre);
+        s.steps(10);
+        ASSERT_TRUE(s.cc->isGrounded());
+        s.walker->velocity = {2.1f, 0, 1.3f};
+        s.probe->controllerHits.clear();
+        for (int i = 0; i < 60; ++i) {
+            s.steps(1);
+            ASSERT_TRUE(s.cc->isGrounded()) << "step " << i;
+            float surface = c.centre.y + std::tan(c.tilt * math::kDeg2Rad) * -(s.player->position().z - c.centre.z);
+            float gap = s.feet() - surface;
+            EXPECT_NEAR(gap, s.cc->skinWidth(), c.tolerance) << "step " << i;
+        }
+        ASSERT_FALSE(s.probe->controllerHits.empty());
+        if (c.tolerance < 1e-3f) {
+            const ControllerColliderHit& h = s.probe->controllerHits.back();
+            EXPECT_EQ(h.normal, Vec3(0, 1, 0));
+            EXPECT_EQ(h.point.y, c.centre.y);
+        }
+    }
+    // A jump into a level ceiling 0.5 m over the head stops the skin width under it.
+    CapsuleScene s;
+    s.ground();
+    s.box("Ceiling", {3, 2.5f + 0.5f, -2}, {4, 1, 4});  // its bottom face at y = 2.5
+    s.spawn({3, 0, -2});
+    s.steps(5);
+    unsigned flags = s.cc->move({0, 1, 0});
+    EXPECT_EQ(flags & CollisionFlags::Above, unsigned(CollisionFlags::Above));
+    EXPECT_NEAR(s.player->position().y + 1.0f, 2.5f - s.cc->skinWidth(), 2e-6f);
+}
+
 TEST(CharacterCapsule, WalkingOffALedgeFalls) {
     CapsuleScene s;
     s.box("Ledge", {0, -0.5f, 0}, {4, 1, 4});  // top at 0, edge at z = 2

@@ -176,3 +176,20 @@ TEST(BeastAI, StepsSoundOnlyWhileItRunsOnTheGround) {
     EXPECT_GE(steps, 2u);
     EXPECT_LE(steps, 4u);
 }
+
+TEST(BeastAI, ALeapAtAPlayerMadeInactiveStillBitesTheAirAndRebounds) {
+    // The player's object switched off while the leap is in the air (a level that hides the player
+    // on foot while they drive): the leap lands as always, its PlayerDamage finds no receiver.
+    BeastLevel lv;
+    BeastAI* b = lv.beast(1.0f);
+    b->chasing = true;
+    lv.world.runSeconds(0.05);
+    ASSERT_TRUE(b->checking);
+    LogCapture log;
+    lv.player->setActive(false);
+    lv.world.runSeconds(1.8);
+    EXPECT_TRUE(lv.health->hits.empty());
+    EXPECT_EQ(lv.world.system<AudioSystem>().startsOf("bite").size(), 1u);
+    EXPECT_EQ(log.count("'PlayerDamage'"), 1u);
+    EXPECT_FALSE(b->checking);
+}

@@ -1,6 +1,8 @@
 #include "Arena.h"
 
 #include "engine/animation/Animation.h"
+#include "engine/content/SceneDump.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/gui/Gui.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -10,6 +12,8 @@
 #include "game/player/RigidController.h"
 
 #include <gtest/gtest.h>
+
+#include <json/json.h>
 
 #include <cmath>
 
@@ -313,4 +317,28 @@ TEST_F(RigidWalker, TheWeaponHolderFollowsTheSpeedOnTheGround) {
         EXPECT_TRUE(anim->isPlaying(k.clip)) << k.speed << " " << k.clip;
         anim->stop();
     }
+}
+
+TEST(RigidWalkerParts, ThePostureIsAFieldAScenePlacesAndADumpShowsUnderItsOwnName) {
+    World w;
+    const char* scene = R"({"objects": [{"name": "Player", "components": [{"type": "RigidBody"},
+        {"type": "CapsuleCollider"}, {"type": "RigidController", "state": 2, "walkSpeed": 6}]}]})";
+    SceneLoadResult r = loadSceneText(w, scene, "prone.json");
+    ASSERT_TRUE(r.ok) << r.diagnostics.text();
+    w.step();
+    auto* walker = w.find("Player")->getComponent<RigidController>();
+    EXPECT_EQ(walker->state, 2);
+    EXPECT_EQ(w.find("Player")->getComponent<CapsuleCollider>()->height(), 0.5f);  // lying prone from the start
+
+    Json::Value dump;
+    ASSERT_TRUE(Json::Reader().parse(dumpWorld(w), dump));
+    Json::Value c;
+    for (const auto& o : dump["objects"])
+        for (const auto& x : o["components"])
+            if (x["type"].asString() == "RigidController") c = x;
+    EXPECT_EQ(c["state"], Json::Value(2)) << c;
+    World again;
+    SceneLoadResult back = loadSceneText(again, dumpWorld(w), "dump.json");
+    ASSERT_TRUE(back.ok) << back.diagnostics.text();
+    EXPECT_EQ(again.find("Player")->getComponent<RigidController>()->state, 2);
 }

@@ -29,7 +29,7 @@ struct UseRay : ::testing::Test {
         ray->layerMask = LayerMask::of(0);
     }
     SceneObject& usable(float distance, int layer = 0) {
-        auto& o = arena.box("Usable", {0, 1.5f, distance + 0.1f}, {1, 1, 0.2f});  // near face at `distance`
+        auto& o = arena.box("Usable", {0, 1.5f, distance + 0.25f}, {1, 1, 0.5f});  // near face at `distance`, exactly
         o.setLayer(layer);
         return o;
     }
@@ -54,7 +54,8 @@ TEST_F(UseRay, TheHintShowsOnlyWithinReachOnTheRayLayers) {
         int layer;
         bool shown;
     };
-    for (Case k : {Case{1.5f, 0, true}, Case{1.99f, 0, true}, Case{2.05f, 0, false}, Case{1, 3, false}}) {
+    // Exactly at the reach counts as in reach.
+    for (Case k : {Case{1.5f, 0, true}, Case{1.99f, 0, true}, Case{2.0f, 0, true}, Case{2.05f, 0, false}, Case{1, 3, false}}) {
         auto& o = usable(k.distance, k.layer);
         arena.steps(1);
         EXPECT_EQ(ray->showGui, k.shown) << k.distance << " layer " << k.layer;
