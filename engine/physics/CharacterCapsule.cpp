@@ -52,23 +52,54 @@ struct CapsuleHull {
     }
 };
 
-// Whether the hull and the box (centre, axes, half extents) lie more than kClearance apart along
-// one of the box's axes or the world's: a gap along any axis is a lower bound of their distance.
-bool apart(const CapsuleHull& hull, Vec3 centre, const Vec3 (&axes)[3], Vec3 half) {
-    auto gapAlong = [&](Vec3 l) {
-        float lo, hi;
+// The box (centre, axes, half extents) projected on an axis: its middle and half its length there.
+void boxAlong(Vec3 centre, const Vec3 (&axes)[3], Vec3 half, Vec3 l, float& c, float& r) {
+    c = glm::dot(centre, l);
+    r = half.x * std::fabs(glm::dot(axes[0], l)) + half.y * std::fabs(glm::dot(axes[1], l)) +
+        half.z * std::fabs(glm::dot(axes[2], l));
+}
+
+const Vec3 kWorldAxes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+// A box as the clearance test meets it: its own axes, and its extent along the world's worked out
+// once, since one move holds it against many hulls.
+struct ClearanceBox {
+    Vec3 centre{0.0f};
+    Vec3 axes[3];
+    Vec3 half{0.0f};
+    Vec3 worldLo{0.0f}, worldHi{0.0f};
+    bool level = false;  // its axes are the world's: the world's axes are all the test needs
+    void finish() {
+        for (int k = 0; k < 3; ++k) {
+            float c, r;
+            boxAlong(centre, axes, half, kWorldAxes[k], c, r);
+            worldLo[k] = c - r;
+            worldHi[k] = c + r;
+        }
+        level = axes[0] == kWorldAxes[0] && axes[1] == kWorldAxes[1];
+    }
+};
+
+// The hull's extent along the world's axes, worked out once for all the boxes held against it.
+struct HullBounds {
+    Vec3 lo{0.0f}, hi{0.0f};
+    explicit HullBounds(const CapsuleHull& hull) {
+        for (int k = 0; k < 3; ++k) hull.project(kWorldAxes[k], lo[k], hi[k]);
+    }
+};
+
+// Whether the hull and the box lie more than kClearance apart along one of the world's axes or the
+// box's: a gap along any axis is a lower bound of their distance.
+bool apart(const CapsuleHull& hull, const HullBounds& bounds, const ClearanceBox& b) {
+    for (int k = 0; k < 3; ++k)
+        if (std::max(bounds.lo[k] - b.worldHi[k], b.worldLo[k] - bounds.hi[k]) > kClearance) return true;
+    if (b.level) return false;
+    for (const Vec3& l : b.axes) {
+        float lo, hi, c, r;
         hull.project(l, lo, hi);
-        float c = glm::dot(centre, l);
-        float r = half.x * std::fabs(glm::dot(axes[0], l)) + half.y * std::fabs(glm::dot(axes[1], l)) +
-                  half.z * std::fabs(glm::dot(axes[2], l));
-        return std::max(lo - (c + r), (c - r) - hi);
-    };
-    static const Vec3 world[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (const Vec3& l : world)
-        if (gapAlong(l) > kClearance) return true;
-    if (axes[0] == world[0] && axes[1] == world[1]) return false;
-    for (const Vec3& l : axes)
-        if (gapAlong(l) > kClearance) return true;
+        boxAlong(b.centre, b.axes, b.half, l, c, r);
+        if (std::max(lo - (c + r), (c - r) - hi) > kClearance) return true;
+    }
     return false;
 }
 
@@ -107,6 +138,11 @@ void shapeBox(const btCollisionObject& o, Vec3& centre, Vec3 (&axes)[3], Vec3& h
 }
 
 }  // namespace
+
+struct CharacterCapsule::NearBox : ClearanceBox {
+    btCollisionObject* object = nullptr;
+    Vec3 volumeLo{0.0f}, volumeHi{0.0f};  // its broadphase volume
+};
 
 // What the capsule may touch: solid colliders on layers its own layer meets, not its own parts,
 // not colliders it was told to ignore.
@@ -459,6 +495,7 @@ bool CharacterCapsule::sweep(Vec3 from, Vec3 to, Hit& hit) const {
         // apart from the path are passed over, as they can hold no hit.
         CapsuleHull hull{ends, 2, static_cast<const btCapsuleShape*>(shape)->getHalfHeight(),
                          static_cast<const btCapsuleShape*>(shape)->getRadius()};
+        HullBounds bounds(hull);
         btVector3 rayFrom = a.getOrigin(), ray = b.getOrigin() - a.getOrigin();
         btVector3 rayDir = ray.fuzzyZero() ? btVector3(0, 0, 0) : ray.normalized();
         btVector3 inverse;
@@ -470,7 +507,7 @@ bool CharacterCapsule::sweep(Vec3 from, Vec3 to, Hit& hit) const {
         btScalar lambdaMax = rayDir.dot(ray);
         for (const NearBox& n : nearScratch()) {
             if (cb.m_closestHitFraction == 0.0f) break;
-            if (apart(hull, n.centre, n.axes, n.half)) continue;
+            if (apart(hull, bounds, n)) continue;
             btVector3 bounds[2] = {toBt(n.volumeLo) - castHi, toBt(n.volumeHi) - castLo};
             btScalar tmin = 1.0f;
             if (!btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.0f, lambdaMax) || cb.answered(*n.object)) continue;
@@ -494,6 +531,7 @@ bool CharacterCapsule::clearOf(const Vec3* centres, int count) const {
     if (!physics()->capsuleShortcutsOn()) return false;
     auto* shape = static_cast<const btCapsuleShape*>(slot().shape.get());
     CapsuleHull hull{centres, count, shape->getHalfHeight(), shape->getRadius()};
+    HullBounds bounds(hull);
     Vec3 lo = centres[0], hi = centres[0];
     for (int i = 1; i < count; ++i) {
         lo = glm::min(lo, centres[i]);
@@ -504,13 +542,14 @@ bool CharacterCapsule::clearOf(const Vec3* centres, int count) const {
     hi += reach;
     if (nearCovers(lo, hi)) {
         for (const NearBox& b : nearScratch())
-            if (!apart(hull, b.centre, b.axes, b.half)) return false;
+            if (!apart(hull, bounds, b)) return false;
         return true;
     }
     return forEachNear(physics()->bullet(), filterFor(slot().object.get()), lo, hi, [&](btCollisionObject& o, const btDbvtVolume&) {
-        NearBox b;
+        ClearanceBox b;
         shapeBox(o, b.centre, b.axes, b.half);
-        return apart(hull, b.centre, b.axes, b.half);
+        b.finish();
+        return apart(hull, bounds, b);
     });
 }
 
@@ -539,6 +578,7 @@ void CharacterCapsule::gatherNear(Vec3 lo, Vec3 hi) {
     nearKnown_ = forEachNear(physics()->bullet(), filterFor(slot().object.get()), lo, hi, [&](btCollisionObject& o, const btDbvtVolume& v) {
         NearBox& b = near.emplace_back();
         shapeBox(o, b.centre, b.axes, b.half);
+        b.finish();
         b.object = &o;
         b.volumeLo = fromBt(v.Mins());
         b.volumeHi = fromBt(v.Maxs());

@@ -104,14 +104,9 @@ private:
         Collider* ground = nullptr;
     };
     enum class Pass { Up, Side, Down };
-    // Holds all of a collider's shape that sweeps and contacts can touch: centre, axes, half sizes.
-    struct NearBox {
-        Vec3 centre{0.0f};
-        Vec3 axes[3];
-        Vec3 half{0.0f};
-        btCollisionObject* object = nullptr;
-        Vec3 volumeLo{0.0f}, volumeHi{0.0f};  // its broadphase volume
-    };
+    // Holds all of a collider's shape that sweeps and contacts can touch (a box), and its volume in
+    // the broadphase.
+    struct NearBox;
     bool nearCovers(Vec3 lo, Vec3 hi) const;
 
     void requestSize(float r, float h, Vec3 c);
