@@ -247,6 +247,9 @@ void Input::beginFrame(std::uint64_t frame, double time) {
         t.deltaPosition = Vec2(0.0f);
     }
     if (source_) source_->feed(*this, frame, time);
+    // Escape always gives a locked cursor back, whatever the game does with the key: a player
+    // whose pointer was taken can get it back (the pause prompt says so).
+    if (cursorLocked_ && keysDown_.count(canonicalKey("escape"))) cursorLocked_ = false;
 }
 
 }  // namespace rm

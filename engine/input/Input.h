@@ -92,6 +92,7 @@ public:
     void withhold(const std::set<int>& fingers, bool mouse);
     bool mouseWithheld() const { return mouseWithheld_; }
 
+    // The "escape" key going down releases the lock before any entry of that frame runs.
     bool cursorLocked() const { return cursorLocked_; }
     void setCursorLocked(bool on) { cursorLocked_ = on; }
     bool cursorVisible() const { return cursorVisible_; }

@@ -1,6 +1,7 @@
 #pragma once
 // A picture that shows one entry of a list at a time: `texture` is always entry `currentTexture`.
-// Steps that would leave the list do nothing; on an empty list nothing does anything.
+// Steps that would leave the list do nothing; on an empty list nothing does anything, and an index
+// set below 0 shows no entry until a step brings it back into the list.
 #include "game/mobile/TextureGUI.h"
 
 #include <vector>
@@ -17,5 +18,8 @@ struct SwitchGUI : TextureGUI {
 
 private:
     int count() const { return static_cast<int>(switchableTextures.size()); }
-    void show() { texture = switchableTextures[static_cast<std::size_t>(currentTexture)]; }
+    // A caller may have set `currentTexture` below 0: stepping from there reaches no entry.
+    void show() {
+        if (currentTexture >= 0 && currentTexture < count()) texture = switchableTextures[static_cast<std::size_t>(currentTexture)];
+    }
 };

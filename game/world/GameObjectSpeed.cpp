@@ -7,7 +7,11 @@ using namespace rm;
 
 namespace {
 const MessageName kApplyDamage("ApplyDamage");
-}
+// Faster than 0.2 m a step. A step of 0.2 m measured between float positions comes out a few
+// millionths over or under (more so far from the origin); a tenth of a millimetre of slack keeps
+// "0.2 m a step" from counting as faster than itself.
+constexpr float kHarmlessStep = 0.2f + 1e-4f;
+}  // namespace
 
 RM_DESCRIBE(GameObjectSpeed, "GameObjectSpeed") {
     c.about("Hurts enemies and metal it runs into fast, by how far it moved in the last physics step.");
@@ -24,7 +28,7 @@ void GameObjectSpeed::fixedUpdate() {
 }
 
 void GameObjectSpeed::onTriggerEnter(Collider& other) {
-    if (speed <= 0.2f) return;
+    if (speed <= kHarmlessStep) return;
     SceneObject& hit = other.object();
     if (hit.tag() == "Enemy" || hit.tag() == "Metal") hit.broadcastMessage(kApplyDamage, speed * 3000.0f, SendOptions::DontRequireReceiver);
 }

@@ -110,6 +110,28 @@ TEST(LockCursorText, RunsWithAHintAndPausesCentredWhenTheLockIsLost) {
     EXPECT_EQ(p.timeScale(), 1.0f);
 }
 
+TEST(LockCursorText, TheEscapeKeyItsHintNamesGivesTheCursorBackAndPauses) {
+    Pause p(true);
+    p.input->at(p.frame() + 1, [](Input& in) { in.mouseButtonDown(0); });
+    p.input->at(p.frame() + 2, [](Input& in) { in.mouseButtonUp(0); });
+    p.world.run(4);
+    ASSERT_TRUE(p.locked());
+    EXPECT_EQ(p.timeScale(), 1.0f);
+    p.input->at(p.frame(), [](Input& in) { in.keyDown("escape"); });
+    p.input->at(p.frame() + 1, [](Input& in) { in.keyUp("escape"); });
+    p.world.step();
+    EXPECT_FALSE(p.locked());
+    EXPECT_EQ(p.timeScale(), 0.0f);
+    EXPECT_EQ(p.text->text, "Click to start playing");
+    // A click takes the cursor again and the game runs on.
+    p.input->at(p.frame() + 1, [](Input& in) { in.mouseButtonDown(0); });
+    p.input->at(p.frame() + 2, [](Input& in) { in.mouseButtonUp(0); });
+    p.world.run(3);
+    EXPECT_TRUE(p.locked());
+    EXPECT_EQ(p.timeScale(), 1.0f);
+    EXPECT_EQ(p.text->text, "Escape to show the cursor");
+}
+
 TEST(LockCursor, AClickOnTheObjectsColliderLocksOnlyInTheTextVariant) {
     for (bool withText : {false, true}) {
         Pause p(withText);

@@ -316,6 +316,19 @@ TEST(ScreenRecords, ASwitchPictureStepsWithinItsListAndWrapsOnlyOnNext) {
     EXPECT_EQ(s.texture, &c);
     s.down();
     EXPECT_EQ(s.texture, &b);
+
+    // An index set below the list: each step counts on from it and shows an entry only once inside.
+    s.currentTexture = -2;
+    s.up();
+    EXPECT_EQ(s.currentTexture, -1);
+    EXPECT_EQ(s.texture, &b);
+    s.nextTexture();
+    EXPECT_EQ(s.texture, &a);
+    s.currentTexture = -3;
+    s.nextTexture();
+    EXPECT_EQ(s.texture, &a);
+    s.start();
+    EXPECT_EQ(s.texture, &a);
 }
 
 }  // namespace

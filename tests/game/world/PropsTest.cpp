@@ -140,7 +140,9 @@ TEST(GameObjectSpeed, HurtsAnEnemyOrMetalItEntersFasterThanPointTwoMetresAStep) 
         float perStep;
         const char* tag;
         std::vector<float> hits;
-    } cases[] = {{0.25f, "Enemy", {750}}, {0.25f, "Metal", {750}}, {0.15f, "Enemy", {}}, {0.25f, "Wood", {}}};
+    } cases[] = {{0.25f, "Enemy", {750}}, {0.25f, "Metal", {750}}, {0.15f, "Enemy", {}}, {0.25f, "Wood", {}},
+                  // 0.2 m a step is not faster than 0.2, whatever the last bits of the positions' floats say.
+                  {0.2f, "Enemy", {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
         World world{WorldOptions{.seed = 1, .frameTime = 0.02f}};
