@@ -11,8 +11,8 @@ RM_DESCRIBE(DefaultCamera, "DefaultCamera") {
     c.about("Shows the live picture of the device's rear camera in a full-screen raw image, upright and in proportion.");
     c.field("background", &DefaultCamera::background).means("the full-screen UIRawImage that shows the picture");
     c.field("fit", &DefaultCamera::fit).means("the AspectRatioFitter kept at the picture's width-to-height ratio");
-    c.state("camAvailable", &DefaultCamera::camAvailable).means("a rear camera's picture is playing");
-    c.state("defaultBackground", &DefaultCamera::defaultBackground).means("the background's texture at start, kept when no rear camera plays");
+    c.field("camAvailable", &DefaultCamera::camAvailable).means("a rear camera's picture is playing");
+    c.field("defaultBackground", &DefaultCamera::defaultBackground).means("the background's texture at start, kept when no rear camera plays (a value set here is replaced)");
     // The picture is the device's, not an asset: the dump names its camera.
     c.property<std::string>("backCam", [](const DefaultCamera& d) { return d.backCam ? d.backCam->deviceName() : std::string(); },
                             [](DefaultCamera&, const std::string&) {}, false).means("the device camera whose picture plays; empty when none");

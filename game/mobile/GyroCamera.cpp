@@ -7,8 +7,8 @@ using namespace rm;
 
 RM_DESCRIBE(GyroCamera, "GyroCamera") {
     c.about("Turns the game camera with the device's gyroscope, under a \"camParent\" made at start; keeps the screen awake.");
-    c.state("gyroSupported", &GyroCamera::gyroSupported).means("the device has a gyroscope; without one the camera keeps its pose");
-    c.state("rotfix", &GyroCamera::rotfix).means("turn applied after the gyroscope's attitude: a half turn about the view axis");
+    c.field("gyroSupported", &GyroCamera::gyroSupported).means("the device has a gyroscope; without one the camera keeps its pose");
+    c.field("rotfix", &GyroCamera::rotfix).means("turn applied after the gyroscope's attitude: a half turn about the view axis");
 }
 
 SceneObject& GyroCamera::makeCamParent(SceneObject& camera) {

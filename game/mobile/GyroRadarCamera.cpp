@@ -10,7 +10,7 @@ using namespace rm;
 
 RM_DESCRIBE(GyroRadarCamera, "GyroRadarCamera") {
     c.about("Turns a second camera (the radar view) with the gyroscope on its own axes, and logs the angles each frame.");
-    c.state("gyroSupported", &GyroRadarCamera::gyroSupported).means("the device has a gyroscope; without one the camera keeps its pose");
+    c.field("gyroSupported", &GyroRadarCamera::gyroSupported).means("the device has a gyroscope; without one the camera keeps its pose");
 }
 
 namespace {

@@ -9,7 +9,7 @@ using namespace rm;
 
 RM_DESCRIBE(LockCursor, "LockCursor") {
     c.about("Holds the game paused until the player locks the cursor: a \"Lock Cursor\" button, or a prompt in a ScreenText.");
-    c.state("wasLocked", &LockCursor::wasLocked).means("the cursor was locked in the previous frame");
+    c.field("wasLocked", &LockCursor::wasLocked).means("the cursor was locked in the previous frame");
     c.state("textVariant", &LockCursor::textVariant).means("the object carries a ScreenText, so the prompt variant runs; decided at start");
     c.method<&LockCursor::DidLockCursor>("DidLockCursor");
     c.method<&LockCursor::DidUnlockCursor>("DidUnlockCursor");

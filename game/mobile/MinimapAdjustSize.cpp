@@ -13,7 +13,7 @@ RM_DESCRIBE(MinimapAdjustSize, "MinimapAdjustSize") {
     c.field("minimapSize", &MinimapAdjustSize::minimapSize).means("side of the square, in tenths of the screen width");
     c.field("offsetX", &MinimapAdjustSize::offsetX).means("gap from the screen's left edge, pixels");
     c.field("offsetY", &MinimapAdjustSize::offsetY).means("gap from the screen's top edge, pixels");
-    c.state("adjustSize", &MinimapAdjustSize::adjustSize).means("a tenth of the screen width in whole pixels, worked out each frame");
+    c.field("adjustSize", &MinimapAdjustSize::adjustSize).means("a tenth of the screen width in whole pixels, worked out each frame");
     c.field("borderTexture", &MinimapAdjustSize::borderTexture).means("frame drawn over the minimap; unset draws nothing at all");
     c.field("effectTexture", &MinimapAdjustSize::effectTexture).means("overlay drawn over the minimap, under the frame");
     c.field("minimapCamera", &MinimapAdjustSize::minimapCamera).means("the camera that draws the minimap; unset does nothing");

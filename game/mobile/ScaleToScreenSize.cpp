@@ -14,12 +14,12 @@ RM_DESCRIBE(ScaleToScreenSize, "ScaleToScreenSize") {
     c.field("minWidthPercent", &ScaleToScreenSize::minWidthPercent).means("narrowest the picture may be, percent of the screen width");
     c.field("maxWidthPercent", &ScaleToScreenSize::maxWidthPercent)
         .means("widest the picture may be, percent of the screen width; at 0 it shrinks to nothing");
-    c.state("myGUITexture", &ScaleToScreenSize::myGUITexture).means("the screen texture of the same object, found at creation");
-    c.state("textureHeight", &ScaleToScreenSize::textureHeight).means("the picture height last applied, pixels");
-    c.state("textureWidth", &ScaleToScreenSize::textureWidth).means("the picture width last applied, pixels");
-    c.state("screenHeight", &ScaleToScreenSize::screenHeight).means("the screen height at the last layout, pixels");
-    c.state("screenWidth", &ScaleToScreenSize::screenWidth).means("the screen width at the last layout, pixels");
-    c.state("orientationChanged", &ScaleToScreenSize::orientationChanged).means("a turn of the device waits to be laid out (1.5 seconds later)");
+    c.field("myGUITexture", &ScaleToScreenSize::myGUITexture).means("the screen texture of the same object, found at creation (a value set here is replaced)");
+    c.field("textureHeight", &ScaleToScreenSize::textureHeight).means("the picture height last applied, pixels");
+    c.field("textureWidth", &ScaleToScreenSize::textureWidth).means("the picture width last applied, pixels");
+    c.field("screenHeight", &ScaleToScreenSize::screenHeight).means("the screen height at the last layout, pixels");
+    c.field("screenWidth", &ScaleToScreenSize::screenWidth).means("the screen width at the last layout, pixels");
+    c.field("orientationChanged", &ScaleToScreenSize::orientationChanged).means("a turn of the device waits to be laid out (1.5 seconds later)");
     c.method<&ScaleToScreenSize::scale>("scale");
 }
 

@@ -24,7 +24,7 @@ UnlockSlot& slot(World& w) { return w.system<Device>().shared<UnlockSlot>(); }
 RM_DESCRIBE(UnlockManager, "UnlockManager") {
     c.about("The weapon menu's unlock flow: a locked weapon is offered for a rewarded video and its lock goes once watched.");
     c.field("gridViewWithChilds", &UnlockManager::gridViewWithChilds).means("the weapon grid: child i is weapon i's cell, with a child \"lock-icon\"");
-    c.state("dialogManager", &UnlockManager::dialogManager).means("the dialogs on the object \"AlertDialogManager\", found at creation");
+    c.field("dialogManager", &UnlockManager::dialogManager).means("the dialogs on the object \"AlertDialogManager\", found at creation (a value set here is replaced)");
     c.property<int>("currentUnlockID", [](const UnlockManager& m) { return UnlockManager::currentUnlockID(m.world()); },
                     [](UnlockManager&, int) {}, false).means("weapon number of the last unlock request in this run");
     c.property<bool>("showedInstruction", [](const UnlockManager& m) { return UnlockManager::showedInstruction(m.world()); },

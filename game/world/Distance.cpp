@@ -12,7 +12,7 @@ RM_DESCRIBE(Distance, "Distance") {
     c.field("target", &Distance::target).means("what the distance is measured to; empty: nothing is shown");
     c.field("distanceTextMesh", &Distance::distanceTextMesh).means("the text that shows it");
     c.field("currentDistance", &Distance::currentDistance).means("the text last shown, whole metres");
-    c.state("myTransform", &Distance::myTransform).means("its own object");
+    c.field("myTransform", &Distance::myTransform).means("its own object, taken at start (a value set here is replaced)");
 }
 
 void Distance::start() { myTransform = ObjectRef(object()); }

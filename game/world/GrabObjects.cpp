@@ -14,8 +14,8 @@ RM_DESCRIBE(GrabObjects, "GrabObjects") {
     c.field("throwPower", &GrabObjects::throwPower).means("speed of the throw, m/s");
     c.field("RayDistance", &GrabObjects::RayDistance).means("reach, metres");
     c.field("layerMask", &GrabObjects::layerMask).means("layers that can be grabbed; none: nothing");
-    c.state("Grab", &GrabObjects::Grab).means("an object is held");
-    c.state("Throw", &GrabObjects::Throw).means("a throw is due");
+    c.field("Grab", &GrabObjects::Grab).means("an object is held");
+    c.field("Throw", &GrabObjects::Throw).means("a throw is due");
     c.validate([](const GrabObjects& g, std::vector<FieldProblem>& out) {
         if (keyCodeFromNumber(g.key) == KeyCode::None)
             out.push_back({"key", "is not a key code: " + std::to_string(g.key)});

@@ -7,7 +7,7 @@ using namespace rm;
 RM_DESCRIBE(LiftScript, "LiftScript") {
     c.about("A lift platform's trigger: anything entering makes \"Player\" ride the platform; anything leaving sets it free.");
     c.field("platform", &LiftScript::platform).means("the moving platform the player rides on");
-    c.state("player", &LiftScript::player).means("the player riding, found by the name \"Player\"");
+    c.field("player", &LiftScript::player).means("the player riding, found by the name \"Player\" (a value set here is replaced at the next entry)");
 }
 
 void LiftScript::onTriggerEnter(Collider&) {

@@ -10,7 +10,7 @@ RM_DESCRIBE(LiftTriggerScript, "LiftTriggerScript") {
     c.base<TwoStateSwitch>();
     c.field("lift", &LiftTriggerScript::lift).means("carries the clips \"LiftUp\" and \"LiftDown\"");
     c.field("liftSound", &LiftTriggerScript::liftSound).means("played at full volume at each move, through the switch's sound source");
-    c.state("canUse", static_cast<bool LiftTriggerScript::*>(&LiftTriggerScript::on)).means("the lift is up");
+    c.field("canUse", static_cast<bool LiftTriggerScript::*>(&LiftTriggerScript::on)).means("the lift is up");
     c.method<&LiftTriggerScript::Up>("Up");
     c.method<&LiftTriggerScript::Down>("Down");
 }

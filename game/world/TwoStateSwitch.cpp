@@ -8,7 +8,7 @@ using namespace rm;
 RM_DESCRIBE(TwoStateSwitch, "TwoStateSwitch") {
     c.about("What door and lift switches share: a toggle by Action or by a hit, blocked for waitTime after each.");
     c.field("waitTime", &TwoStateSwitch::waitTime).means("seconds after a toggle during which the next is refused; 0: none");
-    c.state("IRuzspiests", &TwoStateSwitch::IRuzspiests).means("a toggle is in progress");
+    c.field("IRuzspiests", &TwoStateSwitch::IRuzspiests).means("a toggle is in progress; a new one is refused");
     c.method<&TwoStateSwitch::Action>("Action");
     c.method<&TwoStateSwitch::ApplyDamage>("ApplyDamage");
 }

@@ -12,23 +12,22 @@ using namespace rm;
 
 namespace {
 
-// The errors of a scene of one object with one component of `type` and those JSON members; empty
-// when it loads.
-std::string loadProblems(const char* type, const char* fields) {
+struct Case {
+    const char* type;
+    const char* fields;  // JSON members
+};
+
+void expectLoads(const Case& k) {
     World w;
     std::string scene =
-        std::string(R"({"objects": [{"name": "O", "components": [{"type": ")") + type + "\", " + fields + "}]}]}";
+        std::string(R"({"objects": [{"name": "O", "components": [{"type": ")") + k.type + "\", " + k.fields + "}]}]}";
     SceneLoadResult r = loadSceneText(w, scene, "fields.json");
-    return r.ok ? std::string() : r.diagnostics.text();
+    EXPECT_TRUE(r.ok) << k.type << ": " << r.diagnostics.text();
 }
 
 }  // namespace
 
 TEST(SceneFields, EveryListedFieldOfThePlayerEnemiesAndVehicles) {
-    struct Case {
-        const char* type;
-        const char* fields;  // JSON members
-    };
     for (Case k : {
              Case{"FPSCcameraScript", R"("showGui": false)"},
              Case{"BeastAI", R"("scoreManager": null)"},
@@ -39,19 +38,33 @@ TEST(SceneFields, EveryListedFieldOfThePlayerEnemiesAndVehicles) {
              Case{"VehicleCamera", R"("myTransform": null, "x": 0, "y": 0, "distmod": 0)"},
              Case{"HelicopterController", R"("alpha": 0, "grounded": false)"},
              Case{"HelicopterHealth", R"("callFunction": false)"},
-         }) {
-        EXPECT_EQ(loadProblems(k.type, k.fields), "") << k.type;
-    }
+         })
+        expectLoads(k);
+}
+
+TEST(SceneFields, EveryListedFieldOfTheWorldObjectsMobileShellAndServices) {
+    for (Case k : {
+             Case{"DoorTrigger", R"("opened": false, "IRuzspiests": false, "waitTime": 1)"},
+             Case{"LiftTriggerScript", R"("canUse": false, "IRuzspiests": false)"},
+             Case{"LiftScript", R"("platform": null, "player": null)"},
+             Case{"GrabObjects", R"("Grab": false, "Throw": false)"},
+             Case{"Distance", R"("myTransform": null, "currentDistance": "")"},
+             Case{"ScaleToScreenSize", R"("myGUITexture": null, "textureHeight": 0, "textureWidth": 0, "screenHeight": 0,
+                                          "screenWidth": 0, "orientationChanged": false)"},
+             Case{"MinimapAdjustSize", R"("adjustSize": 0)"},
+             Case{"LockCursor", R"("wasLocked": false)"},
+             Case{"DefaultCamera", R"("camAvailable": false, "defaultBackground": null)"},
+             Case{"GyroCamera", R"("gyroSupported": false, "rotfix": [0, 0, 0])"},
+             Case{"GyroRadarCamera", R"("gyroSupported": false)"},
+             Case{"UnlockManager", R"("dialogManager": null)"},
+         })
+        expectLoads(k);
 }
 
 // The scoped rifles' run-time fields and the thrown grenade's cached pose are listed with their
-// classes' other fields; only those the tables call private (the shotgun's, the knife's swing flag,
-// the sway's rest position) stay out of a scene.
+// classes' other fields; those the tables call private (the shotgun's magazine count among them)
+// stay out of a scene.
 TEST(SceneFields, EveryListedRunTimeFieldOfTheScopedRiflesAndTheGrenade) {
-    struct Case {
-        const char* type;
-        const char* fields;  // JSON members
-    };
     for (Case k : {
              Case{"SniperScript",
                   R"("bulletsLeft": 5, "baseInaccuracy": 0, "maximumInaccuracy": 0, "triggerTime": 0.05, "aiming": false,
@@ -63,8 +76,10 @@ TEST(SceneFields, EveryListedRunTimeFieldOfTheScopedRiflesAndTheGrenade) {
                      "scopeTime": 0, "curVect": [0, 0, 0], "reload": true, "reloading": false, "draw": false,
                      "holding": false, "weaponCamera": null, "mainCamera": null)"},
              Case{"Grenade", R"("thisTransform": null)"},
-         }) {
-        EXPECT_EQ(loadProblems(k.type, k.fields), "") << k.type;
-    }
-    EXPECT_NE(loadProblems("ShotGunScriptNEW", R"("bulletsLeft": 3)"), "") << "the shotgun's magazine count is private";
+         })
+        expectLoads(k);
+    World w;
+    EXPECT_FALSE(loadSceneText(w, R"({"objects": [{"name": "O", "components": [{"type": "ShotGunScriptNEW", "bulletsLeft": 3}]}]})",
+                               "fields.json")
+                     .ok);
 }
