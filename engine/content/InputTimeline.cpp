@@ -147,8 +147,13 @@ std::shared_ptr<InputTimeline> InputTimeline::parse(const std::string& text, con
             e.kind = K::Axis;
             e.name = arg(0).text;
             double v = 0;
-            ok = p.number(arg(1), v, "an axis value from -1 to 1");
-            if (ok && (v < -1 || v > 1)) ok = p.error(arg(1).column, "an axis value is from -1 to 1, got " + arg(1).text);
+            // The mouse axes are motion: any amount; the others are sticks from -1 to 1.
+            const bool mouse = e.name == "Mouse X" || e.name == "Mouse Y" || e.name == "Mouse ScrollWheel";
+            ok = p.number(arg(1), v, mouse ? "a mouse axis value" : "an axis value from -1 to 1");
+            if (ok && !mouse && (v < -1 || v > 1))
+                ok = p.error(arg(1).column, "an axis value is from -1 to 1, got " + arg(1).text);
+            if (ok && mouse && !std::isfinite(static_cast<float>(v)))
+                ok = p.error(arg(1).column, "a mouse axis value is too large, got " + arg(1).text);
             e.value = static_cast<float>(v);
         } else if (ev == "button" || ev == "key") {
             bool key = ev == "key";

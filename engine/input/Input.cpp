@@ -97,11 +97,12 @@ void noteRead(Input::NameSet& set, std::string_view name) {
 
 float Input::getAxis(std::string_view name) const {
     noteRead(axesRead_, name);
-    if (name == "Mouse X") return mouseX_;
-    if (name == "Mouse Y") return mouseY_;
-    if (name == "Mouse ScrollWheel") return scroll_;
     auto it = axes_.find(name);
-    return it == axes_.end() ? 0.0f : it->second;
+    const float held = it == axes_.end() ? 0.0f : it->second;
+    if (name == "Mouse X") return mouseX_ + held;
+    if (name == "Mouse Y") return mouseY_ + held;
+    if (name == "Mouse ScrollWheel") return scroll_ + held;
+    return held;
 }
 
 bool Input::getButton(std::string_view n) const { return noteRead(buttonsRead_, n), buttonsHeld_.count(n) > 0; }
@@ -135,7 +136,12 @@ void Input::withhold(const std::set<int>& fingers, bool mouse) {
     mouseWithheld_ = mouseWithheld_ || mouse;
 }
 
-void Input::setAxis(std::string_view name, float value) { axes_[std::string(name)] = math::clamp(value, -1.0f, 1.0f); }
+// The mouse axes are motion, not sticks: a value set on one is motion that goes on every frame, on top
+// of that frame's own, until it is set again, and it is not bounded to -1..1.
+void Input::setAxis(std::string_view name, float value) {
+    const bool mouse = name == "Mouse X" || name == "Mouse Y" || name == "Mouse ScrollWheel";
+    axes_[std::string(name)] = mouse ? value : math::clamp(value, -1.0f, 1.0f);
+}
 
 void Input::buttonDown(std::string_view n) {
     if (buttonsHeld_.insert(std::string(n)).second) buttonsDown_.insert(std::string(n));

@@ -22,7 +22,7 @@ RM_DESCRIBE(Grenade, "Grenade") {
     c.field("farSoundDistance", &Grenade::farSoundDistance).means("distance, metres, from which the far sounds are used");
     c.field("timer", &Grenade::timer).means("seconds left before a grenade that went off removes itself; 0: not timed");
     c.field("exploded", &Grenade::exploded).means("the grenade has gone off");
-    c.state("thisTransform", &Grenade::thisTransform).means("the grenade's own object, kept for the per-frame tests");
+    c.field("thisTransform", &Grenade::thisTransform).means("the grenade's own object, kept for the per-frame tests");
     c.method<&Grenade::Detonate>("Detonate");
     c.method<&Grenade::PlaySound>("PlaySound");
 }

@@ -10,6 +10,7 @@ public:
         initialSpeed = 15.0f;
         ammoCount = 4;
     }
+    const rm::AudioClip* soundFire = nullptr;  // kept as the launchers have it; a throw plays nothing
     rm::Ref<rm::ScreenText> grenadeGUI;
 
     void awake() override { Gui(); }

@@ -69,19 +69,19 @@ RM_DESCRIBE(SniperRifleScript, "SniperRifleScript") {
     // The class-wide counts show in every rifle's dump.
     c.property<int>("bulletsLeft", [](const R&) { return R::bulletsLeft; }, [](R&, int v) { R::bulletsLeft = v; }, false).means("rounds in the clip; shared by every rifle of this kind");
     c.property<int>("forClips", [](const R&) { return R::forClips; }, [](R&, int v) { R::forClips = v; }, false).means("spare clips; shared by every rifle of this kind");
-    c.state("triggerTime", &R::triggerTime).means("the current spread: a shot strays up to 0.05 x this per metre, each side");
-    c.state("kickback", &R::kickback).means("recoil time left, seconds (0 to 0.015)");
-    c.state("nextFireTime", &R::nextFireTime).means("game time, seconds, before which no shot leaves");
-    c.state("aiming", &R::aiming).means("aimed, or gliding to the aim position");
-    c.state("inScope", &R::inScope).means("the scope picture is shown");
-    c.state("scopeTime", &R::scopeTime).means("game time, seconds, at which the scope picture shows");
-    c.state("curVect", &R::curVect).means("the current glide between hip and aim position");
-    c.state("reload", &R::reload).means("an empty press may click and reload by itself");
-    c.state("reloading", &R::reloading).means("a reload is running");
-    c.state("draw", &R::draw).means("the draw is running");
-    c.state("holding", &R::holding).means("the breath hold was used during this aim");
-    c.state("weaponCamera", &R::weaponCamera).means("the object tagged WeaponCamera, found at start");
-    c.state("mainCamera", &R::mainCamera).means("the object tagged MainCamera, found at start");
+    c.field("triggerTime", &R::triggerTime).means("the current spread: a shot strays up to 0.05 x this per metre, each side");
+    c.field("kickback", &R::kickback).means("recoil time left, seconds (0 to 0.015)");
+    c.field("nextFireTime", &R::nextFireTime).means("game time, seconds, before which no shot leaves");
+    c.field("aiming", &R::aiming).means("aimed, or gliding to the aim position");
+    c.field("inScope", &R::inScope).means("the scope picture is shown");
+    c.field("scopeTime", &R::scopeTime).means("game time, seconds, at which the scope picture shows");
+    c.field("curVect", &R::curVect).means("the current glide between hip and aim position");
+    c.field("reload", &R::reload).means("an empty press may click and reload by itself");
+    c.field("reloading", &R::reloading).means("a reload is running");
+    c.field("draw", &R::draw).means("the draw is running");
+    c.field("holding", &R::holding).means("the breath hold was used during this aim");
+    c.field("weaponCamera", &R::weaponCamera).means("the object tagged WeaponCamera, found at start");
+    c.field("mainCamera", &R::mainCamera).means("the object tagged MainCamera, found at start");
 
     c.method<&R::DrawWeapon>("DrawWeapon");
     c.method<&R::Shoot>("Shoot");

@@ -60,3 +60,26 @@ TEST(SceneFields, EveryListedFieldOfTheWorldObjectsMobileShellAndServices) {
          })
         expectLoads(k);
 }
+
+// The scoped rifles' run-time fields and the thrown grenade's cached pose are listed with their
+// classes' other fields; those the tables call private (the shotgun's magazine count among them)
+// stay out of a scene.
+TEST(SceneFields, EveryListedRunTimeFieldOfTheScopedRiflesAndTheGrenade) {
+    for (Case k : {
+             Case{"SniperScript",
+                  R"("bulletsLeft": 5, "baseInaccuracy": 0, "maximumInaccuracy": 0, "triggerTime": 0.05, "aiming": false,
+                     "curVect": [0, 0, 0], "scopeTime": 0, "inScope": false, "m_LastFrameShot": -1, "nextFireTime": 0,
+                     "reloading": false, "draw": false, "weaponCamera": null, "mainCamera": null, "player": null,
+                     "selected": false, "isFiring": false, "playing": false, "aimingc": false)"},
+             Case{"SniperRifleScript",
+                  R"("triggerTime": 0.02, "kickback": 0, "nextFireTime": 0, "aiming": false, "inScope": false,
+                     "scopeTime": 0, "curVect": [0, 0, 0], "reload": true, "reloading": false, "draw": false,
+                     "holding": false, "weaponCamera": null, "mainCamera": null)"},
+             Case{"Grenade", R"("thisTransform": null)"},
+         })
+        expectLoads(k);
+    World w;
+    EXPECT_FALSE(loadSceneText(w, R"({"objects": [{"name": "O", "components": [{"type": "ShotGunScriptNEW", "bulletsLeft": 3}]}]})",
+                               "fields.json")
+                     .ok);
+}

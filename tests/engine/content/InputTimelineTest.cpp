@@ -114,6 +114,7 @@ TEST(InputTimeline, ReportsEveryMalformedLineAtItsWord) {
         {"1s touch down 0", "1:16: error: expected X and Y pixels after the finger"},
         {"1s touch down x 1 2", R"(1:15: error: expected a finger id, a whole number 0 or more, got "x")"},
         {"1s axis Horizontal 2", "1:20: error: an axis value is from -1 to 1, got 2"},
+        {"1s axis \"Mouse X\" 1e39", "1:19: error: a mouse axis value is too large, got 1e39"},
         {"1s axis Horizontal", "1:19: error: expected: axis NAME VALUE"},
         {"1s key down spcae", R"(1:13: error: unknown key "spcae" (did you mean "space"?))"},
         {"1s mouse down 9", R"(1:15: error: expected a mouse button 0..7, got "9")"},

@@ -6,6 +6,8 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/ScreenText.h"
 #include "engine/physics/BoxCollider.h"
@@ -176,6 +178,27 @@ TEST(Launchers, TheProjectileLeavesAlongTheLauncherAndOnlyTheLaunchersKeepOffThe
             EXPECT_FALSE(source->isPlaying());
         }
     }
+}
+
+// GrenadeThrow has a fire sound like the launchers, unused: a level may set it, and a throw still
+// plays nothing.
+TEST(GrenadeThrow, AFireSoundSetInTheSceneIsTakenAndNeverPlayed) {
+    BlastYard yard;
+    auto assets = loadSceneText(yard.world, R"({"assets": {"launch": {"type": "AudioClip", "length": 0.6}},
+        "templates": {"Ball": {"components": [{"type": "RigidBody", "useGravity": false},
+                                              {"type": "SphereCollider", "radius": 0.05}]}}})", "throw-assets.json");
+    ASSERT_TRUE(assets.ok) << assets.diagnostics.text();
+    auto scene = loadSceneText(yard.world, R"({"objects": [{"name": "Player", "components": [{"type": "CapsuleCollider"}],
+        "children": [{"name": "Hand", "position": [0, 0.6, 0], "components": [
+          {"type": "AudioSource", "playOnAwake": false},
+          {"type": "GrenadeThrow", "soundFire": "launch", "projectile": {"template": "Ball"},
+           "launchPosition": "Player/Hand"}]}]}]})", "throw.json");
+    ASSERT_TRUE(scene.ok) << scene.diagnostics.text();
+    yard.world.step();
+    yard.keyUp("q");
+    yard.world.step();
+    EXPECT_EQ(yard.count("Ball"), 1);
+    EXPECT_TRUE(yard.world.system<AudioSystem>().startsOf("launch").empty());
 }
 
 TEST(RocketLauncher, StartsDrawnAndEachShotHidesTheRocketModelForItsOwnWait) {
