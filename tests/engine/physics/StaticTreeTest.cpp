@@ -305,8 +305,11 @@ TEST(StaticTree, HundredThousandRandomRaysHitWhatBulletHits) {
         }
         hits += ha;
         ExactHit exact = exactFirst(colliders, ray.from, end, mask, triggers);
+        // Meshes are met by Bullet's own float triangle test, kept step for step so edges answer
+        // as Bullet's do; built by clang, a glancing hit on one is 1.6e-4 m off the exact answer.
+        double tolerance = exact.collider && exact.collider->slot().dims.kind == ShapeDims::Mesh ? 5e-4 : 1e-4;
         bool isExact = ha == (exact.collider != nullptr) &&
-                       (!ha || (a.collider.get() == exact.collider && std::fabs(a.distance - exact.distance) <= 1e-4));
+                       (!ha || (a.collider.get() == exact.collider && std::fabs(a.distance - exact.distance) <= tolerance));
         if (!isExact && ++inexact <= 10)
             ADD_FAILURE() << "ray " << i << ": tree " << describe(ha, a) << ", exact "
                           << (exact.collider ? exact.collider->object().name() + " at " + std::to_string(exact.distance) : "nothing");
